@@ -123,19 +123,18 @@ void TFrameWlModeSel::BtnNextClick()
     if (m_progress) {
         return;
     }
-    const int previous = g_Var.DeviceMode;
     if (RBtnAPMode->isChecked() && g_Var.DeviceMode != DEVICE_AP) {
         g_Var.DeviceMode = DEVICE_AP;
-        ApplyMode(previous);
+        ApplyMode();
     } else if (RBtnWirelessBridge->isChecked() && g_Var.DeviceMode != DEVICE_WBRIDGE) {
         g_Var.DeviceMode = DEVICE_WBRIDGE;
-        ApplyMode(previous);
+        ApplyMode();
     } else {
         PostWizard(WZ_NEXT);
     }
 }
 
-void TFrameWlModeSel::ApplyMode(int previousMode)
+void TFrameWlModeSel::ApplyMode()
 {
     m_retryLogin = true;
     const int result = acc::RunProgressDialog(this, m_progress, [this] { StartSetMode(); });
@@ -144,13 +143,11 @@ void TFrameWlModeSel::ApplyMode(int previousMode)
         return;
     }
     acc::ShowMessageText(msg::ER_CONNECT, msg::ER_CONNECTText);
+    // The mode stays as chosen even though the device did not confirm it: Next with the same
+    // choice then moves on without asking the device again.
     if (g_Var.NonWorking) {
         PostWizard(WZ_NEXT); // walking through without a device: go on in the chosen mode
-        return;
     }
-    // The device did not confirm the change: keep the mode it was last known to run in, so that
-    // Next with the same choice tries again instead of moving on in a mode the device may not have.
-    g_Var.DeviceMode = previousMode;
 }
 
 void TFrameWlModeSel::StartSetMode()

@@ -50,7 +50,7 @@ public:
     void BtnBackClick();
 
 private:
-    void ApplyMode(int previousMode);
+    void ApplyMode();
     void StartSetMode();
     void BtnExitClick();
 

@@ -11,6 +11,7 @@
 #include "pages/framesitesurvey.h"
 #include "pages/framewlconfig.h"
 #include "pages/framewlmodesel.h"
+#include "platform/core/clock.h"
 #include "protocol/formudp.h"
 #include "protocol/udpmessages.h"
 #include "shell/formmain.h"
@@ -108,8 +109,10 @@ TEST_F(WlModeSelTest, ChangingTheModeWritesItReadsBackAndFollowsTheNewMode)
 {
     Reach();
     Page()->RBtnWirelessBridge->click();
+    const std::uint32_t start = GetTickCount();
     Next();
     ASSERT_TRUE(WaitForPage(Main()->FrameSiteSurvey1));
+    EXPECT_GE(GetTickCount() - start, 3000u); // the radio restarts in the new mode before the wizard goes on
     EXPECT_EQ(
         Apsim().Keys().mid(0, 2), QStringList({ QStringLiteral("set_mode"), QStringLiteral("get_config") }));
     const auto reqs = Apsim().Requests();
@@ -169,7 +172,7 @@ class WlModeSelFailureTest : public WlModeSelTest, public ::testing::WithParamIn
 {
 };
 
-TEST_P(WlModeSelFailureTest, ShowsTheConnectMessageStaysAndTriesAgainOnNext)
+TEST_P(WlModeSelFailureTest, ShowsTheConnectMessageStaysAndMovesOnWithTheSameChoice)
 {
     Reach(QString::fromUtf8(GetParam().config));
     Page()->RBtnWirelessBridge->click();
@@ -178,22 +181,29 @@ TEST_P(WlModeSelFailureTest, ShowsTheConnectMessageStaysAndTriesAgainOnNext)
     EXPECT_EQ(Main()->CurrentPage, Page());
     EXPECT_EQ(Page()->Progress(), nullptr);
     EXPECT_EQ(Apsim().Keys(), GetParam().keys);
-    // The device did not confirm the mode: the wizard keeps the mode it had, so Next with the
-    // same choice tries again rather than moving on as a bridge.
-    EXPECT_EQ(g_Var.DeviceMode, DEVICE_AP);
+    // The chosen mode was written before the device answered and stays: the device may have
+    // switched and gone quiet while its radio restarts.
+    EXPECT_EQ(g_Var.DeviceMode, DEVICE_WBRIDGE);
     EXPECT_TRUE(Page()->RBtnWirelessBridge->isChecked());
     Apsim().MarkLog();
     Next();
-    EXPECT_EQ(TakeShownTexts(), QStringList({ kConnectFailed }));
-    EXPECT_EQ(Apsim().Keys().value(0), QStringLiteral("set_mode"));
-    EXPECT_EQ(Main()->CurrentPage, Page());
+    ASSERT_TRUE(WaitForPage(Main()->FrameSiteSurvey1));
+    EXPECT_TRUE(TakeShownTexts().isEmpty());
+    EXPECT_FALSE(Apsim().Keys().contains(QStringLiteral("set_mode")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, WlModeSelFailureTest,
     ::testing::Values(ModeFailureCase { "Refused", R"({"devices":[{"faults":{"set_mode":{"result":0}}}]})",
                           { QStringLiteral("set_mode") } },
         ModeFailureCase { "UnansweredTwice", R"({"devices":[{"faults":{"set_mode":{"drop":"all"}}}]})",
-            { QStringLiteral("set_mode"), QStringLiteral("login"), QStringLiteral("set_mode") } }),
+            { QStringLiteral("set_mode"), QStringLiteral("login"), QStringLiteral("set_mode") } },
+        ModeFailureCase { "ReloginRefused",
+            R"({"devices":[{"faults":{"set_mode":{"drop":"all"},"login":{"after":1,"result":0}}}]})",
+            { QStringLiteral("set_mode"), QStringLiteral("login") } },
+        // The login page's read and the mode query of the page were answered; the read-back is not.
+        ModeFailureCase { "ReadBackUnanswered",
+            R"({"devices":[{"faults":{"get_config":{"after":2,"drop":"all"}}}]})",
+            { QStringLiteral("set_mode"), QStringLiteral("get_config") } }),
     [](const ::testing::TestParamInfo<ModeFailureCase>& info) { return std::string(info.param.name); });
 
 class WlModeSelNonWorkingTest : public WlModeSelTest
