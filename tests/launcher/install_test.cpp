@@ -227,4 +227,39 @@ TEST_F(InstallTest, StartersRunTheProgramFromTheDiscFolder)
     EXPECT_TRUE(entry.contains(QStringLiteral("autorun.sh")));
     EXPECT_TRUE(entry.contains(QStringLiteral("%k")));
 }
+
+// A medium mounted without program bits: the starter runs a copy of the folder from a temporary
+// place, with the settings file beside the program, and removes the copy afterwards. A stand-in
+// program reports where it ran.
+TEST_F(InstallTest, TheStarterRunsACopyWhenTheProgramHasLostItsProgramBit)
+{
+    QTemporaryDir medium;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(medium.isValid() && runtime.isValid());
+    ASSERT_TRUE(
+        QFile::copy(Path(QStringLiteral("autorun.sh")), medium.filePath(QStringLiteral("autorun.sh"))));
+    ASSERT_TRUE(
+        QFile::copy(Path(QStringLiteral("qrx-setup.ini")), medium.filePath(QStringLiteral("qrx-setup.ini"))));
+    QFile fake(medium.filePath(QStringLiteral("qrx-setup")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\ndir=$(dirname \"$0\")\necho \"ran in $dir args $*\"\n"
+               "test -f \"$dir/qrx-setup.ini\" && echo \"ini beside\"\nexit 7\n");
+    fake.close();
+    ASSERT_TRUE(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("sh"), { medium.filePath(QStringLiteral("autorun.sh")), QStringLiteral("--x") });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 7) << out.toStdString(); // the program's own exit code
+    EXPECT_TRUE(out.contains(QStringLiteral("ran in ") + runtime.path() + QStringLiteral("/qrx-setup.")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("args --x"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("ini beside"))) << out.toStdString();
+    EXPECT_TRUE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
 #endif
