@@ -97,6 +97,9 @@ protected:
     // Message texts since the previous call.
     QStringList TakeShownTexts();
 
+    // Destroys the program's windows in the order the program's end does.
+    void DestroyWindows() { m_windows.reset(); }
+
     // Screenshot of the message boxes shown since the previous shot, then of the wizard
     // shot (or the launcher when the wizard is hidden), or of `window` when given.
     void Shot(const QString& name, QWidget* window = nullptr);

@@ -281,6 +281,26 @@ TEST_F(WalkApTest, StaticAddressAndWepKeyChangedAfterBack)
         QStringLiteral("wireless"));
 }
 
+// The program ends while the wizard is still logged in: the engine, destroyed before the image
+// form and the static objects, logs out of the device and still writes its log line.
+TEST_F(WalkApTest, EndingTheProgramLoggedInLogsOutOfTheDevice)
+{
+    ASSERT_TRUE(StartDevices(1));
+    pagetest::CLogCapture log;
+    RunWizard([this] {
+        ASSERT_TRUE(WalkToDeviceList(1));
+        ASSERT_TRUE(Login(0));
+    });
+    ASSERT_NE(FormUDP, nullptr);
+    ASSERT_TRUE(FormUDP->LoggedIn);
+    Apsim().MarkLog();
+    DestroyWindows();
+    EXPECT_EQ(FormUDP, nullptr);
+    ASSERT_TRUE(WaitFor([this] { return !Apsim().Keys().isEmpty(); }));
+    EXPECT_EQ(Apsim().Keys(), QStringList({ QStringLiteral("logout") }));
+    EXPECT_TRUE(log.Entries().contains(QStringLiteral("TFormUDP::SendLogout()")));
+}
+
 class WalkNonWorkingTest : public WalkApTest
 {
 protected:

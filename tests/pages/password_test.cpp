@@ -206,6 +206,19 @@ TEST_F(PasswordTest, EnteringGivesThePasswordEditTheFocus)
     EXPECT_TRUE(WaitFor([this] { return Page()->EdtPassword->hasFocus(); }, 5000));
 }
 
+TEST_F(PasswordTest, AFailedLoginGivesThePasswordEditTheFocusAgain)
+{
+    ASSERT_TRUE(StartDevice(1, QStringLiteral(R"({"devices":[{"faults":{"login":{"result":0}}}]})")));
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    ReachLoginPage();
+    Page()->BtnLogin->setFocus(); // as after a click on the button
+    Login(QStringLiteral("wrong"));
+    EXPECT_EQ(TakeShownTexts(), QStringList({ kLoginFailed }));
+    // The wizard window may not be active again yet; the control it gives the focus to is.
+    EXPECT_TRUE(WaitFor([this] { return Main()->focusWidget() == Page()->EdtPassword; }, 5000));
+}
+
 class PasswordNonWorkingTest : public PasswordTest
 {
 protected:
