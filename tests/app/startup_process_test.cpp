@@ -1,5 +1,5 @@
 // The program as a process: it starts under the offscreen platform and logs its start; a second
-// copy exits at once with code 0 and leaves its line in a numbered log.
+// copy exits at once with code 0, shows nothing and leaves its line in a numbered log.
 #include "platform/core/singleinstance.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +43,10 @@ protected:
         }
     }
 
-    void Start(QProcess& p)
+    void Start(QProcess& p, const QString& platform = QStringLiteral("offscreen"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         env.insert(QStringLiteral("QRX_DIALOG_SEAM"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
         p.setProgram(program);
@@ -97,11 +97,17 @@ TEST_F(SetupProcessTest, StartsLogsAndRefusesASecondCopy)
     EXPECT_EQ(first.state(), QProcess::Running);
 
     for (const char* numbered : { "qrx-setup_000.Log", "qrx-setup_001.Log" }) {
+        // The second copy gets a window system that does not exist: starting the GUI at all (and
+        // so showing any window) would end it with Qt's fatal error. A message box would be
+        // reported on its error output by the dialog seam.
         QProcess second;
-        Start(second);
+        Start(second, QStringLiteral("qrx-no-such-platform"));
         ASSERT_TRUE(second.waitForFinished(30000));
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0);
+        const QByteArray errors = second.readAllStandardError();
+        EXPECT_FALSE(errors.contains("[dialog")) << errors.toStdString();
+        EXPECT_FALSE(errors.contains("qrx-no-such-platform")) << errors.toStdString();
         const QByteArray own = Read(numbered);
         EXPECT_TRUE(own.startsWith("\r\n(")) << numbered << ": " << own.toStdString();
         EXPECT_TRUE(own.contains(") == START LOG ==\r\n(")) << own.toStdString();

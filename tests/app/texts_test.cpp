@@ -1,5 +1,6 @@
 // Captions, positions and visibility from the settings file over a small widget tree.
 #include "app/ui/texts.h"
+#include "controls/smallcontrols.h"
 #include "controls/sortlistview.h"
 #include "platform/core/inireader.h"
 #include "shell/framebase.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -139,6 +141,14 @@ TEST_F(TextsTest, OwnedComponentsStopAtEmbeddedPages)
 TEST_F(TextsTest, ApplyTextsByKind)
 {
     Tree t;
+    // Pictures get no caption: a label showing a picture, and the image control even without one.
+    auto* picture = new QLabel(&t.form);
+    picture->setObjectName(QStringLiteral("ImgLogo"));
+    QPixmap logo(8, 8);
+    logo.fill(Qt::red);
+    picture->setPixmap(logo);
+    auto* image = new TKestImage(&t.form);
+    image->setObjectName(QStringLiteral("ImgNext"));
     CIniReader& r = Ini("[formtest]\n"
                         "FormTest=New title\n"
                         "LBTITLE=Welcome\n"
@@ -156,6 +166,8 @@ TEST_F(TextsTest, ApplyTextsByKind)
                         "LbPage=never\n"
                         "FrameDevList1=never\n"
                         "MiExit=Quit\n"
+                        "ImgLogo=never\n"
+                        "ImgNext=never\n"
                         "[TFrameDevList]\n"
                         "LbPage=Page caption\n");
     ApplyTexts(&t.form, QStringLiteral("FormTest"), &r);
@@ -175,6 +187,9 @@ TEST_F(TextsTest, ApplyTextsByKind)
     EXPECT_EQ(t.lbPage->text(), QStringLiteral("Page label")); // the page's controls are its own
     EXPECT_EQ(t.next->text(), QStringLiteral("&Next >")); // no key: the current caption
     EXPECT_EQ(t.exit->text(), QStringLiteral("Quit"));
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_EQ(picture->text(), QString());
+    EXPECT_EQ(image->text(), QString());
 
     // The page looks up its own controls under its class name; it is not a form.
     t.page->setWindowTitle(QStringLiteral("page title"));

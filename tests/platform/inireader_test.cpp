@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 namespace {
 
 class IniReaderTest : public ::testing::Test
@@ -130,6 +134,32 @@ TEST_F(IniReaderTest, ChangedFileIsReadAgain)
     QFile::remove(path);
     EXPECT_EQ(r.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("gone")),
         QStringLiteral("gone"));
+}
+
+TEST_F(IniReaderTest, SameSizeRewriteWithTheOldTimesIsReadAgain)
+{
+    // Two writes within one tick of the file system's clock leave equal size and modification
+    // time; here the old modification time is even put back to the nanosecond.
+    const QString path = Write("[S]\nK=one\n");
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(native.constData(), &before), 0);
+    const CIniReader r(path);
+    EXPECT_EQ(r.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), QStringLiteral("one"));
+    Write("[S]\nK=two\n");
+    const struct timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(r.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), QStringLiteral("two"));
 }
 
 TEST(IniIntegerRule, Table)

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -78,6 +84,22 @@ TEST(Clock, WaitZeroReturnsWithoutDispatching)
     QCoreApplication::processEvents();
 }
 
+TEST(Clock, WaitWhoseEndWrapsReturnsWithoutDispatching)
+{
+    SetTimeScale(1);
+    // The count 10 s before its wrap-around; a wait of 20 s would end past it.
+    SetTickOffset(0);
+    SetTickOffset(0xFFFFFFFFu - 10000u - GetTickCount());
+    ASSERT_GT(GetTickCount(), 0xFFFFFFFFu - 20000u);
+    Recorder r;
+    PostMessage(&r, WM_APP, 0, 0);
+    EXPECT_TRUE(WaitWithMessages(20000));
+    EXPECT_TRUE(r.got.empty()) << "a wrapped end must return at once";
+    SetTickOffset(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.got.size(), 1u);
+}
+
 TEST(Clock, WaitDispatchesPostedMessagesAndLastsItsTime)
 {
     SetTimeScale(0.01);
@@ -90,23 +112,71 @@ TEST(Clock, WaitDispatchesPostedMessagesAndLastsItsTime)
     SetTimeScale(1);
 }
 
+// Restarting is seen in the order of expiry against a reference single-shot timer: timers that are
+// due together fire in the order of their deadlines, so no test depends on how fast it runs.
 TEST(Timer, ChangedIntervalRestartsSameIntervalKeepsRunning)
+{
+    SetTimeScale(1);
+    // The timer counts 300 ms. Once at least 100 ms of it have passed (no events run meanwhile),
+    // the reference starts for 250 ms and the interval is set again. A countdown that keeps
+    // running ends at most 200 ms after the reference started, before it; a restarted one ends at
+    // least 301 ms after, behind it.
+    const struct
+    {
+        const char* what;
+        std::uint32_t again;
+        char first;
+    } cases[] = {
+        { "same interval: the countdown keeps running", 300, 't' },
+        { "changed interval: the countdown restarts", 301, 'r' },
+    };
+    for (const auto& c : cases) {
+        std::vector<char> order;
+        TTimer t;
+        t.OnTimer = [&](TTimer* self) {
+            order.push_back('t');
+            self->SetEnabled(false);
+        };
+        t.SetInterval(300);
+        ASSERT_TRUE(t.IsRunning());
+        const QDeadlineTimer passed(100);
+        while (!passed.hasExpired()) {
+            QThread::msleep(5); // time passes, but no event is processed
+        }
+        QTimer reference;
+        reference.setSingleShot(true);
+        reference.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&reference, &QTimer::timeout, [&] { order.push_back('r'); });
+        reference.start(250);
+        t.SetInterval(c.again);
+        EXPECT_TRUE(t.IsRunning()) << c.what;
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), std::size_t(2), 10000);
+        EXPECT_EQ(order.front(), c.first) << c.what;
+    }
+}
+
+TEST(Timer, ZeroIntervalOrDisabledNeverFires)
 {
     SetTimeScale(1);
     TTimer t;
     int fired = 0;
     t.OnTimer = [&](TTimer*) { ++fired; };
-    t.SetInterval(50);
-    EXPECT_TRUE(t.IsRunning());
     t.SetInterval(0);
-    EXPECT_FALSE(t.IsRunning()) << "interval 0 never fires";
+    EXPECT_FALSE(t.IsRunning());
     t.SetInterval(20);
     QTRY_VERIFY_WITH_TIMEOUT(fired >= 1, 5000);
     t.SetEnabled(false);
     EXPECT_FALSE(t.IsRunning());
+    t.SetInterval(30);
+    EXPECT_FALSE(t.IsRunning()) << "a new interval does not enable the timer";
+    // A reference timer running several intervals sees no further tick.
     const int before = fired;
-    QTest::qWait(60);
+    bool referenceFired = false;
+    QTimer::singleShot(100, Qt::PreciseTimer, [&] { referenceFired = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(referenceFired, 10000);
     EXPECT_EQ(fired, before);
+    t.SetEnabled(true);
+    EXPECT_TRUE(t.IsRunning());
 }
 
 TEST(Clock, ScaledIntervalNeverRoundsAPositiveIntervalToZero)

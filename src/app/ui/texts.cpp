@@ -147,7 +147,10 @@ void ApplyCaption(QObject* o, const QString& section, CIniReader* reader)
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(Read(reader, section, key, label->text()));
+        // Pictures have no caption: the image control, or any label showing a picture.
+        if (!label->inherits("TKestImage") && label->pixmap().isNull()) {
+            label->setText(Read(reader, section, key, label->text()));
+        }
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(Read(reader, section, key, check->text()));
     } else if (w->property("caption").isValid()) {

@@ -3,12 +3,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 double g_scale = -1;
+std::atomic<std::uint32_t> g_tickOffset { 0 };
 
 double ReadScale()
 {
@@ -42,7 +44,13 @@ std::uint32_t GetTickCount()
 {
     using namespace std::chrono;
     const double ms = duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms / TimeScale()));
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms / TimeScale()))
+        + g_tickOffset.load(std::memory_order_relaxed);
+}
+
+void SetTickOffset(std::uint32_t offset)
+{
+    g_tickOffset.store(offset, std::memory_order_relaxed);
 }
 
 int ScaledInterval(std::uint32_t ms)

@@ -5,8 +5,13 @@
 
 #include <cstdint>
 
-// Milliseconds since the system started, divided by the time scale; unsigned 32-bit, wraps.
+// Milliseconds since the system started, divided by the time scale, plus the tick offset;
+// unsigned 32-bit, wraps.
 std::uint32_t GetTickCount();
+
+// Adds offset to every later tick count (tests: moves the count next to its wrap-around). 0, the
+// default, gives the plain count.
+void SetTickOffset(std::uint32_t offset);
 
 // The time scale in force (QRX_TIME_SCALE, read once; values <= 0 or unreadable give 1).
 double TimeScale();

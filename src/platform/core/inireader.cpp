@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -134,32 +135,46 @@ QString CIniReader::DecodeText(const QByteArray& bytes)
 
 void CIniReader::Refresh() const
 {
+    // The clock is read before the file's times, so a write after them cannot predate it.
+    struct timespec now
+    {
+    };
+    const bool haveNow = ::clock_gettime(CLOCK_REALTIME, &now) == 0;
     struct stat st
     {
     };
     const QByteArray path = QFile::encodeName(fileName_);
     if (fileName_.isEmpty() || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         sections_.clear();
-        loaded_ = false;
-        size_ = -1;
+        reusable_ = false;
         return;
     }
-    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
-    if (loaded_ && size_ == st.st_size && modified_ == modified && inode_ == st.st_ino) {
+    Stamp stamp;
+    stamp.device = static_cast<quint64>(st.st_dev);
+    stamp.inode = static_cast<quint64>(st.st_ino);
+    stamp.size = static_cast<qint64>(st.st_size);
+    stamp.modifiedSec = static_cast<qint64>(st.st_mtim.tv_sec);
+    stamp.modifiedNsec = static_cast<qint64>(st.st_mtim.tv_nsec);
+    stamp.changedSec = static_cast<qint64>(st.st_ctim.tv_sec);
+    stamp.changedNsec = static_cast<qint64>(st.st_ctim.tv_nsec);
+    if (reusable_ && stamp == stamp_) {
         return;
     }
+    // Every write sets the change time (which no program can set back) from the file system's
+    // clock, which may lag the system's clock by a tick and keeps only whole or even seconds on
+    // some file systems. A change time well before the clock reading above can therefore only be
+    // followed by a different one; a more recent one may still be shared by the next write.
+    constexpr qint64 kSettledSec = 3;
+    const bool settled = haveNow && stamp.changedSec + kSettledSec < static_cast<qint64>(now.tv_sec);
     sections_.clear();
-    loaded_ = false;
+    reusable_ = false;
     QFile f(fileName_);
     if (!f.open(QIODevice::ReadOnly)) {
         return;
     }
     const QString text = DecodeText(f.readAll());
-    size_ = st.st_size;
-    modified_ = modified;
-    inode_ = st.st_ino;
-    loaded_ = true;
+    stamp_ = stamp;
+    reusable_ = settled;
 
     QHash<QString, bool> seenSections;
     Section* current = nullptr; // null: outside any section, or inside a repeated one

@@ -7,10 +7,11 @@
 // present with an empty value gives the empty text. The file is UTF-8 (byte order mark optional)
 // when its bytes are valid UTF-8, Windows-1252 otherwise.
 //
-// Every read looks at the file: the parsed content is reused only while the file's size,
-// modification time and identity are unchanged.
+// Every read looks at the file: the parsed content is reused only while the file's identity, size,
+// modification and change times (to the nanosecond) are unchanged, and only once the file had
+// been left alone for a while when it was read. A file changed shortly before it was read is read
+// again every time: two writes within one tick of the file system's clock get equal times.
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -57,8 +58,19 @@ private:
 
     QString fileName_;
     mutable QHash<QString, Section> sections_; // case-folded section name -> section
-    mutable bool loaded_ = false;
-    mutable qint64 size_ = -1;
-    mutable QDateTime modified_;
-    mutable quint64 inode_ = 0;
+    // What the content was parsed from; reusable is false while the file's times were too recent
+    // to tell a later write apart.
+    struct Stamp
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedSec = 0;
+        qint64 modifiedNsec = 0;
+        qint64 changedSec = 0;
+        qint64 changedNsec = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    mutable Stamp stamp_;
+    mutable bool reusable_ = false;
 };
