@@ -148,8 +148,22 @@ void BM_Discovery1000(benchmark::State& state)
         state.SkipWithError("qrx-apsim did not start");
         return;
     }
-    // The emulator writes a line per request; nobody needs them here.
-    QObject::connect(&apsim, &QProcess::readyReadStandardOutput, [&apsim] { apsim.readAllStandardOutput(); });
+    // The emulator writes a line per request; only its own time to send the 1,000 answers of a
+    // discovery ("DISCOVER replies=1000 elapsed_us=T") is kept.
+    double maxSendMs = 0;
+    QByteArray pending;
+    QObject::connect(&apsim, &QProcess::readyReadStandardOutput, [&] {
+        pending += apsim.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            const qsizetype at = line.indexOf("elapsed_us=");
+            if (line.startsWith("DISCOVER replies=") && at >= 0) {
+                maxSendMs = std::max(maxSendMs, line.mid(at + 11).trimmed().toDouble() / 1000.0);
+            }
+        }
+    });
 
     SetTimeScale(0.5); // the 4 s discovery wait in 2 s
     {
@@ -190,6 +204,8 @@ void BM_Discovery1000(benchmark::State& state)
         state.counters["discovery_found"] = minFound;
         state.counters["discovery_found_max"] = maxFound;
         state.counters["discovery_lost"] = kDevices - minFound;
+        WaitFor([&] { return maxSendMs > 0; }, 2000); // the last run's line
+        state.counters["apsim_send_ms"] = maxSendMs; // the slowest of the runs
     }
     SetTimeScale(1.0);
     ::kill(pid_t(apsim.processId()), SIGTERM);
