@@ -9,6 +9,7 @@
 #include "pages/framesetupmethod.h"
 #include "pages/framesetwlmethod.h"
 #include "pages/framewlmodesel.h"
+#include "platform/core/clock.h"
 #include "protocol/formudp.h"
 #include "shell/formmain.h"
 #include "shell/wizardmessages.h"
@@ -116,8 +117,10 @@ TEST_F(SetupMethodTest, DynamicWritesTheSettingPausesReadsBackAndMovesOn)
 {
     Reach(StaticDevice());
     ASSERT_EQ(g_Var.DevIPConfig.IP_MODE, 0u);
+    const std::uint32_t start = GetTickCount();
     Next();
     ASSERT_TRUE(WaitForPage(Main()->FrameSetWlMethod1));
+    EXPECT_GE(GetTickCount() - start, 3000u); // the device restarts its network before the read
     EXPECT_EQ(Apsim().Keys(), QStringList({ QStringLiteral("set_ip"), QStringLiteral("get_config") }));
     const auto reqs = Apsim().Requests();
     ASSERT_FALSE(reqs.empty());
@@ -187,7 +190,13 @@ INSTANTIATE_TEST_SUITE_P(Failures, SetupMethodFailureTest,
         // Exactly one renewed login, then the second silence ends it.
         DhcpFailureCase { "UnansweredTwice", R"("faults":{"set_ip":{"drop":"all"}})",
             { QStringLiteral("set_ip"), QStringLiteral("logout"), QStringLiteral("login"),
-                QStringLiteral("set_ip") } }),
+                QStringLiteral("set_ip") } },
+        DhcpFailureCase { "ReloginRefused",
+            R"("faults":{"set_ip":{"drop":"all"},"login":{"after":1,"result":0}})",
+            { QStringLiteral("set_ip"), QStringLiteral("logout"), QStringLiteral("login") } },
+        // The login page's read was answered; the read-back after the write is not.
+        DhcpFailureCase { "ReadBackUnanswered", R"("faults":{"get_config":{"after":1,"drop":"all"}})",
+            { QStringLiteral("set_ip"), QStringLiteral("get_config") } }),
     [](const ::testing::TestParamInfo<DhcpFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SetupMethodTest, AnExpiredLoginLogsInBeforeTheWrite)

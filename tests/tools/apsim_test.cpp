@@ -5,10 +5,12 @@
 #include "protocol/codec/device_side.h"
 #include "protocol/codec/messages.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,21 @@ QJsonObject ReadState(const QString& path, int k)
     }
     const QJsonArray devices = QJsonDocument::fromJson(f.readAll()).object().value(u"devices").toArray();
     return k >= 1 && k <= devices.size() ? devices.at(k - 1).toObject() : QJsonObject {};
+}
+
+// Waits until device k of the state file satisfies the condition: the file is rewritten just
+// after the change that the emulator announces.
+bool WaitForState(const QString& path, int k, const std::function<bool(const QJsonObject&)>& condition,
+    int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition(ReadState(path, k))) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 int Result(const std::optional<Packet>& reply)
@@ -334,6 +351,7 @@ struct FaultRow
     int Sends = 1;
     std::size_t Expect = 1; // datagrams to wait for
     int WaitMs = 1500;
+    const char* Device = ""; // further members of the device, each followed by a comma
 };
 
 TEST_F(ApsimTest, EachFaultShowsOnTheWire)
@@ -459,12 +477,29 @@ TEST_F(ApsimTest, EachFaultShowsOnTheWire)
             } },
         { "any command", R"({"any": {"duplicate": 1}})", getConfig,
             [](const std::vector<Datagram>& d, Session&) { EXPECT_EQ(d.size(), 2u); }, 1, 3, 600 },
+        // Events have a fault key of their own: the WPS run's first status is dropped, its result
+        // reply and its second status are not.
+        { "first event dropped", R"({"event": {"drop": 1}})",
+            [](const MacAddress& m) { return BuildWPSPBCRequest(m); },
+            [](const std::vector<Datagram>& d, Session&) {
+                ASSERT_EQ(d.size(), 2u);
+                const Packet reply = Plain(d[0], {});
+                EXPECT_EQ(reply[HDR_CMD], CMD_SET_CONFIG);
+                EXPECT_EQ(DecodeResultReply(reply.data(), reply.size()), 1);
+                const Packet event = Plain(d[1], {});
+                ASSERT_EQ(event[HDR_CMD], CMD_EVENT);
+                const auto events = DecodeEvent(event.data(), event.size());
+                ASSERT_EQ(events.size(), 1u);
+                EXPECT_EQ(events[0].Type, TLVTYPE_OTHER_WPS_STATUS);
+                EXPECT_EQ(events[0].WpsStatus, 34);
+            },
+            1, 3, 1500, R"("wps": {"statuses": [3, 34], "start_delay_ms": 0, "step_ms": 100}, )" },
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Session t;
         ASSERT_TRUE(t.Start({ QStringLiteral("--devices"), QStringLiteral("1") },
-            std::string(R"({"devices": [{"faults": )") + row.Fault + "}]}"));
+            std::string(R"({"devices": [{)") + row.Device + R"("faults": )" + row.Fault + "}]}"));
         const Packet probe = row.Request(t.client.Mac());
         if (probe[HDR_CMD] != CMD_DISCOVER) {
             ASSERT_TRUE(Login(t.client, t.sim, 1));
@@ -546,6 +581,31 @@ TEST_F(ApsimTest, BroadcastAnswerStaysOnLoopback)
     EXPECT_FALSE(client.Receive(200)) << "nothing to the requester's own port";
 }
 
+// Two emulators never share a port: the second cannot bind it and exits with 1, and the first
+// goes on serving alone.
+TEST_F(ApsimTest, SecondEmulatorOnTheSamePortExitsWithOne)
+{
+#ifdef QRX_APSIM_EXE
+    StartSim({ QStringLiteral("--devices"), QStringLiteral("1") });
+    QProcess second;
+    second.start(QStringLiteral(QRX_APSIM_EXE),
+        { QStringLiteral("--devices"), QStringLiteral("2"), QStringLiteral("--port"),
+            QString::number(sim.Port()) });
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second emulator is running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString error = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot bind UDP port %1").arg(sim.Port())))
+        << error.toStdString();
+    EXPECT_FALSE(second.readAllStandardOutput().contains("READY"));
+
+    client.Send(BuildDiscoverRequest(client.Mac()), {}, sim.Port());
+    const auto replies = client.Collect(3, 1000);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].SourceIp, FIRST_DEVICE);
+#endif
+}
+
 // ---------------------------------------------------------------------------------------------
 // WPS runs
 // ---------------------------------------------------------------------------------------------
@@ -558,26 +618,37 @@ TEST_F(ApsimTest, WpsRunsSendTheirStatusEvents)
         bool Bridge;
         std::vector<std::int32_t> MustContain;
         std::int32_t Last;
+        bool BridgePbc = false; // a bridge's push button instead of its PIN request for "Lab-Mixed"
+        const char* Survey = nullptr; // the bridge's survey list (JSON), factory list otherwise
+        const char* Joins = nullptr; // the bridge's station SSID after the run
     };
+    // The first entry without WPS, then two with it: the push button joins the first of those.
+    const char* wpsSurvey = R"([{"ssid": "Plain", "encryption": 3, "authentication": 3, "wps": false},
+        {"ssid": "FirstWps", "encryption": 3, "authentication": 3, "wps": true},
+        {"ssid": "SecondWps", "encryption": 0, "authentication": 0, "wps": true}])";
     const Row rows[] = {
         { "configured", false, { 3 }, 34 },
         { "idle", false, { 3 }, 1 },
         { "wsc_fail", false, { 3 }, 2 },
         { "too_many_ap", false, { 3, 257 }, 2 },
         { "password_mismatch", false, { 3, 262 }, 2 },
-        { "configured", true, { 3, 35 }, 34 },
+        { "configured", true, { 3, 35 }, 34, false, nullptr, "Lab-Mixed" },
+        { "configured", true, { 3, 35 }, 34, true, wpsSurvey, "FirstWps" },
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.Outcome) + (row.Bridge ? " bridge" : " access point"));
+        SCOPED_TRACE(std::string(row.Outcome) + (row.Bridge ? " bridge" : " access point")
+            + (row.BridgePbc ? " push button" : ""));
         Session t;
         ASSERT_TRUE(t.Start({ QStringLiteral("--time-scale"), QStringLiteral("0.01") },
-            std::string(R"({"devices": [{"mode": ")") + (row.Bridge ? "bridge" : "ap")
-                + R"(", "wps": {"outcome": ")" + row.Outcome + R"("}}]})"));
+            std::string(R"({"devices": [{"mode": ")") + (row.Bridge ? "bridge" : "ap") + R"(", )"
+                + (row.Survey ? std::string(R"("survey": )") + row.Survey + ", " : std::string())
+                + R"("wps": {"outcome": ")" + row.Outcome + R"("}}]})"));
         ASSERT_TRUE(Login(t.client, t.sim, 1));
         tag_WL_CONFIG pending;
         CopyTextField(pending.WL_SSID, "Lab-Mixed");
-        const Packet request = row.Bridge ? BuildStationWPSPINRequest(t.client.Mac(), pending)
-                                          : BuildWPSPBCRequest(t.client.Mac());
+        const Packet request = !row.Bridge ? BuildWPSPBCRequest(t.client.Mac())
+            : row.BridgePbc                ? BuildStationWPSPBCRequest(t.client.Mac())
+                                           : BuildStationWPSPINRequest(t.client.Mac(), pending);
         const auto reply = Exchange(t.client, t.sim, request);
         ASSERT_TRUE(reply);
         EXPECT_EQ(Result(reply), 1);
@@ -599,11 +670,19 @@ TEST_F(ApsimTest, WpsRunsSendTheirStatusEvents)
         }
         EXPECT_FALSE(t.client.Receive(100)) << "nothing after the last status";
         EXPECT_TRUE(t.sim.WaitForLineContaining("status=" + std::to_string(row.Last)));
-        if (row.Bridge) {
-            ASSERT_TRUE(t.sim.WaitForLine([&](const std::string&) {
-                return ReadState(t.statePath, 1).value(u"station").toObject().value(u"ssid").toString()
-                    == QStringLiteral("Lab-Mixed");
-            }));
+        if (row.Joins) {
+            const QString joins = QString::fromUtf8(row.Joins);
+            EXPECT_TRUE(WaitForState(t.statePath, 1,
+                [&](const QJsonObject& dev) {
+                    return dev.value(u"station").toObject().value(u"ssid").toString() == joins;
+                }))
+                << "station SSID "
+                << ReadState(t.statePath, 1)
+                       .value(u"station")
+                       .toObject()
+                       .value(u"ssid")
+                       .toString()
+                       .toStdString();
         }
     }
 }

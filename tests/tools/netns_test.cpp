@@ -2,8 +2,9 @@
 // pair with 10.99.x addresses that exist only inside them. The emulator runs in one, qrxctl in
 // the other with its own adapter enumeration (no --interface, no QRX_ADAPTERS), so the discovery
 // really goes to 255.255.255.255 on the veth adapter. Needs root and "ip netns"; skipped
-// otherwise. The namespaces are removed also when a test fails, and leftovers of earlier runs
-// with the same prefix are removed first.
+// otherwise, unless QRX_REQUIRE_NETNS=1 (a machine that must run it): then that is a failure. The
+// namespaces are removed also when a test fails, and leftovers of earlier runs with the same
+// prefix are removed first.
 #include "qrxctl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -139,15 +140,24 @@ private:
 class NetnsTest : public ::testing::Test
 {
 protected:
+    // QRX_REQUIRE_NETNS=1: the namespaces must be available, a skip would hide that they are not.
+    static bool Required() { return qEnvironmentVariableIntValue("QRX_REQUIRE_NETNS") == 1; }
+
     void SetUp() override
     {
         if (geteuid() != 0) {
+            if (Required()) {
+                GTEST_FAIL() << "needs root for ip netns (QRX_REQUIRE_NETNS=1)";
+            }
             GTEST_SKIP() << "needs root for ip netns";
         }
         CNetnsPair::RemoveLeftovers();
         QString why;
         if (!ns.Create(2, why)) {
             ns.Remove();
+            if (Required()) {
+                GTEST_FAIL() << "ip netns is not permitted here (QRX_REQUIRE_NETNS=1): " << why.toStdString();
+            }
             GTEST_SKIP() << "ip netns is not permitted here: " << why.toStdString();
         }
         // qrxctl enumerates the namespace's adapters itself: no restriction at all.

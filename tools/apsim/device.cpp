@@ -385,6 +385,8 @@ struct Reader
                     } else {
                         ok = Int(name, v, f.DropFirst, 0, 1e9);
                     }
+                } else if (key == "after") {
+                    ok = Int(name, v, f.After, 0, 1e9);
                 } else if (key == "delay_ms") {
                     ok = Int(name, v, f.DelayMs, 0, 1e9);
                 } else if (key == "result") {

@@ -30,7 +30,10 @@ struct Fault
     bool Oversize = false; // names, SSIDs and PINs padded to 255 bytes
     bool MaxSurvey = false; // the survey reply carries the largest list a datagram holds
 
+    int After = 0; // the fault spares the first N requests of its command
+
     int Sent = 0; // replies counted so far, for DropFirst
+    int Seen = 0; // requests counted so far, for After
 };
 
 // One neighbouring access point of the survey list.

@@ -494,8 +494,9 @@ int Simulator::OpenSocket(std::uint16_t port, std::string& error)
         error = std::string("socket: ") + std::strerror(errno);
         return -1;
     }
+    // No SO_REUSEADDR: UDP leaves nothing behind to wait for, and with it two emulators would
+    // share a port without a word. A port in use fails the bind.
     const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
     ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
     const int bufSize = 4 << 20;
@@ -709,6 +710,7 @@ void Simulator::HandleDatagram(
         for (int i : targets) {
             Device& d = m_devices[static_cast<std::size_t>(i)];
             ++d.Requests;
+            CountRequest(d, "discover");
             const Fault* f = FaultFor(d, "discover");
             Reply(d, "discover", BuildDiscoverReply(d.Mac, f && f->Oversize ? Padded(d.Name) : d.Name), from);
             ++replies;
@@ -759,6 +761,7 @@ void Simulator::HandleLogin(const std::uint8_t* data, std::size_t size, const Cl
         }
         anyone = true;
         ++d.Requests;
+        CountRequest(d, "login");
         LogRequest(std::to_string(d.Index), from, localPort, plain.data(), plain.size(), "login", "");
         int result = (req.HasAuth && req.Auth == std::string_view(AUTH_PHRASE, AUTH_PHRASE_LEN)) ? 1 : 0;
         const Fault* f = FaultFor(d, "login");
@@ -794,6 +797,7 @@ void Simulator::HandleConfigCommand(Device& dev, const std::uint8_t* plain, std:
 {
     const std::string key = CommandKey(dev, req.Cmd, req);
     ++dev.Requests;
+    CountRequest(dev, key);
     dev.LastActivityMs = NowMs();
     LogRequest(std::to_string(dev.Index), from, localPort, plain, size, key, "");
     const Fault* f = FaultFor(dev, key);
@@ -1061,7 +1065,7 @@ void Simulator::CheckIdle()
 // Replies
 // ---------------------------------------------------------------------------------------------
 
-Fault* Simulator::FaultFor(Device& dev, const std::string& key)
+Fault* Simulator::FindFault(Device& dev, const std::string& key)
 {
     auto it = dev.Faults.find(key);
     if (it == dev.Faults.end() && (key == "get_mode")) {
@@ -1071,6 +1075,23 @@ Fault* Simulator::FaultFor(Device& dev, const std::string& key)
         it = dev.Faults.find("any");
     }
     return it == dev.Faults.end() ? nullptr : &it->second;
+}
+
+Fault* Simulator::FaultFor(Device& dev, const std::string& key)
+{
+    Fault* f = FindFault(dev, key);
+    // A fault with "after" N leaves the first N requests of its command alone.
+    if (f && f->After > 0 && f->Seen <= f->After) {
+        return nullptr;
+    }
+    return f;
+}
+
+void Simulator::CountRequest(Device& dev, const std::string& key)
+{
+    if (Fault* f = FindFault(dev, key)) {
+        ++f->Seen;
+    }
 }
 
 Packet Simulator::BuildDeviceGetConfig(const Device& dev, bool oversize) const

@@ -78,6 +78,8 @@ private:
     void Reply(Device& dev, const std::string& key, Packet plain, const Client& to);
     void SendFrom(const Device& dev, const Packet& packet, const Client& to);
     Fault* FaultFor(Device& dev, const std::string& key);
+    Fault* FindFault(Device& dev, const std::string& key);
+    void CountRequest(Device& dev, const std::string& key);
 
     Packet BuildDeviceGetConfig(const Device& dev, bool oversize) const;
 
