@@ -3,6 +3,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wizardrules.h"
 #include "controls/imagebuttons.h"
 #include "pages/accesskit.h"
 #include "protocol/formudp.h"
@@ -92,8 +93,7 @@ bool TFrameSetupMethod::CanEnter(TFrameBase* from, int direction, LPARAM param)
     const tag_IP_CONFIG& cfg = g_Var.DevIPConfig;
     LblIP->setText(acc::AddressText(cfg.LAN_IP));
     LblMask->setText(acc::AddressText(cfg.LAN_NETMASK));
-    const bool noGateway = cfg.LAN_GATEWAY == 0 || cfg.LAN_GATEWAY == 0xFFFFFFFFu;
-    LblGateway->setText(noGateway ? QString() : acc::AddressText(cfg.LAN_GATEWAY));
+    LblGateway->setText(GatewayDisplayText(cfg.LAN_GATEWAY));
     if (direction == WZ_DIR_FORWARD) {
         RBtnSetIPDHCP->setChecked(true);
     }

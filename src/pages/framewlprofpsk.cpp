@@ -4,6 +4,7 @@
 #include "app/ui/widgetutils.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wizardrules.h"
 #include "controls/imagebuttons.h"
 #include "pages/framewlprofkit.h"
 #include "platform/ui/dialogs.h"
@@ -57,14 +58,8 @@ bool TFrameWlProfPSK::CanEnter(TFrameBase* from, int direction, LPARAM param)
 {
     if (direction == WZ_DIR_FORWARD) {
         const tag_WL_CONFIG& wl = g_Var.NewWlConfig;
-        if (g_Var.DeviceMode == DEVICE_AP) {
-            if (!SelectComboByValue(CmbWPAMode, wl.WL_WPA_MODE)) {
-                SelectComboByValue(CmbWPAMode, 2);
-            }
-        } else {
-            const int auth = g_Var.SelectedAP.Authentication;
-            SelectComboByValue(CmbWPAMode, auth == 2 ? 0 : auth == 3 ? 1 : 2);
-        }
+        SelectComboByValue(CmbWPAMode,
+            ProposedWpaMode(g_Var.DeviceMode == DEVICE_AP, wl.WL_WPA_MODE, g_Var.SelectedAP.Authentication));
         EdtPassphrase->setText(FieldToText(wl.WL_WPA_PSK, int(sizeof(wl.WL_WPA_PSK))));
         CmbWPAModeSelect();
     }

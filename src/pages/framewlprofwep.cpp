@@ -4,6 +4,7 @@
 #include "app/ui/widgetutils.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wizardrules.h"
 #include "controls/imagebuttons.h"
 #include "pages/framewlprofkit.h"
 #include "platform/ui/dialogs.h"
@@ -68,13 +69,7 @@ bool TFrameWlProfWEP::CanEnter(TFrameBase* from, int direction, LPARAM param)
         }
         CmbWEPSelect();
         EdtKey1->setText(FieldToText(wl.WL_WEPKEY, int(sizeof(wl.WL_WEPKEY))));
-        if (apMode) {
-            if (!SelectComboByValue(CmbAuthen, wl.WL_AUTH_MODE)) {
-                SelectComboByValue(CmbAuthen, 2);
-            }
-        } else {
-            SelectComboByValue(CmbAuthen, 0);
-        }
+        SelectComboByValue(CmbAuthen, ProposedWepAuth(apMode, wl.WL_AUTH_MODE));
     }
     return TFrameBase::CanEnter(from, direction, param);
 }

@@ -4,6 +4,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wizardrules.h"
 #include "controls/imagebuttons.h"
 #include "pages/formwpssurvey.h"
 #include "pages/framewlprofkit.h"
@@ -35,13 +36,7 @@ constexpr std::uint32_t WPS_REQUEST_WAIT = 10000;
 constexpr std::uint32_t LOGIN_WAIT = 5000;
 constexpr std::uint32_t STATION_PIN_WAIT = 3000;
 constexpr std::uint32_t GET_CONFIG_WAIT = 15000;
-constexpr std::uint32_t IDLE_SETTLE_WAIT = 25000;
-constexpr std::uint32_t CONFIGURED_SETTLE_WAIT = 10000;
 
-constexpr int STATUS_IDLE = 1;
-constexpr int STATUS_WSC_FAIL = 2;
-constexpr int STATUS_START_WSC = 3;
-constexpr int STATUS_CONFIGURED = 34;
 constexpr WPARAM EVENT_WPS_STATUS = 150;
 
 // Columns of the PIN block inside the group box.
@@ -343,42 +338,31 @@ void TFrameWPSMethod::TimerTimeroutTimer()
 void TFrameWPSMethod::RecvWPSStatus(int code)
 {
     DebugPrint("TFrameWPSMethod::RecvWPSStatus %d=%s", code, WpsStatusText(code).toUtf8().constData());
-    switch (code) {
-    case STATUS_IDLE: {
-        StopListening();
-        // "Idle" ends a good run only shortly after this run's own "Start WSC Process": without
-        // one it is a device that never ran.
-        const std::uint32_t since = GetTickCount() - WpsStartTick;
-        if (StartSeen && since <= IDLE_AFTER_START_LIMIT) {
-            WaitWithMessages(IDLE_SETTLE_WAIT);
-            if (m_progress && FormUDP) {
-                FormUDP->SendGetConfig(GET_CONFIG_WAIT);
-            }
-        } else {
-            EndRun(mrCancel);
-        }
-        break;
-    }
-    case STATUS_WSC_FAIL:
-        StopListening();
-        EndRun(mrCancel);
-        break;
-    case STATUS_START_WSC:
+    // "Idle" ends a good run only shortly after this run's own "Start WSC Process": without one it
+    // is a device that never ran.
+    const CWpsStep step
+        = WpsStatusStep(code, g_Var.DeviceMode == DEVICE_AP, StartSeen, GetTickCount() - WpsStartTick);
+    switch (step.Action) {
+    case EWpsAction::Started:
         WpsStartTick = GetTickCount();
         StartSeen = true;
         break;
-    case STATUS_CONFIGURED:
+    case EWpsAction::Continue:
+        break;
+    case EWpsAction::ReadBack:
         StopListening();
-        if (g_Var.DeviceMode == DEVICE_AP) {
-            WaitWithMessages(CONFIGURED_SETTLE_WAIT);
-            if (m_progress && FormUDP) {
-                FormUDP->SendGetConfig(GET_CONFIG_WAIT);
-            }
-        } else {
-            EndRun(mrOk);
+        WaitWithMessages(step.SettleMs);
+        if (m_progress && FormUDP) {
+            FormUDP->SendGetConfig(GET_CONFIG_WAIT);
         }
         break;
-    default:
+    case EWpsAction::Succeed:
+        StopListening();
+        EndRun(mrOk);
+        break;
+    case EWpsAction::Fail:
+        StopListening();
+        EndRun(mrCancel);
         break;
     }
 }

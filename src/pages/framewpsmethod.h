@@ -56,8 +56,6 @@ public:
 
     // Pixel rows of the PIN block below RBtnPIN.
     static constexpr int PIN_ROW_HEIGHT = 23;
-    // How long after "Start WSC Process" an "Idle" still counts as the end of a good run.
-    static constexpr std::uint32_t IDLE_AFTER_START_LIMIT = 100000;
 
     TPictureBox* ImgBG;
     QGroupBox* GBoxWPSMethod;

@@ -86,6 +86,13 @@ TEST(QrxCtlUsage, HelpVersionAndBadUsage)
     const CtlRun help = RunCtl({ QStringLiteral("--help") });
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.OutText().contains(QStringLiteral("Usage: qrxctl")));
+    // Where the adapters come from without --interface, in the order the program looks.
+    const QString adapters = help.OutText().simplified();
+    const qsizetype env = adapters.indexOf(QStringLiteral("QRX_ADAPTERS"));
+    const qsizetype ini = adapters.indexOf(QStringLiteral("[Setting] Adapters of qrxctl.ini"));
+    const qsizetype rest
+        = adapters.indexOf(QStringLiteral("every adapter with an IPv4 address except loopback"));
+    EXPECT_TRUE(env >= 0 && env < ini && ini < rest) << help.OutText().toStdString();
     for (const char* cmd :
         { "discover", "show", "set-ip", "set-mode", "set-wireless", "wps", "survey", "station-pin" }) {
         EXPECT_TRUE(help.OutText().contains(QString::fromUtf8(cmd))) << cmd;
@@ -558,16 +565,83 @@ TEST_F(QrxCtlTest, WpsPinAndFailures)
     EXPECT_EQ(fail.Json().object().value(QStringLiteral("result")).toString(), QStringLiteral("failure"));
 }
 
+// How the status events end a run, and the one re-login after a WPS request that got no answer.
+TEST_F(QrxCtlTest, WpsRunOutcomes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* wps; // the device's WPS run
+        const char* faults;
+        int code;
+        QStringList exchange;
+    };
+    const Case cases[] = {
+        { "silent request: logout, login, request again", R"({"statuses":[3,4,34],"step_ms":200})",
+            R"({"wps_pbc":{"drop":1}})", 0,
+            Keys(
+                { "login", "get_config", "wps_pbc", "logout", "login", "wps_pbc", "get_config", "logout" }) },
+        { "silent twice", R"({"statuses":[3,34]})", R"({"wps_pbc":{"drop":"all"}})", 1,
+            Keys({ "login", "get_config", "wps_pbc", "logout", "login", "wps_pbc", "logout" }) },
+        // "Idle" without this run's "Start WSC Process" is a device that never ran.
+        { "idle without a start", R"({"statuses":[1],"start_delay_ms":200})", "{}", 1,
+            Keys({ "login", "get_config", "wps_pbc", "logout" }) },
+        { "idle after the start", R"({"statuses":[3,1],"start_delay_ms":200,"step_ms":200})", "{}", 0,
+            Keys({ "login", "get_config", "wps_pbc", "get_config", "logout" }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.Stop();
+        StartSim(QStringLiteral(R"({"devices":[{"wps":%1,"faults":%2}]})")
+                     .arg(QString::fromUtf8(c.wps), QString::fromUtf8(c.faults))
+                     .toUtf8());
+        const CtlRun r = Ctl({ "--json", "wps", "pbc" });
+        EXPECT_EQ(r.Code, c.code) << r.ErrText().toStdString();
+        EXPECT_EQ(r.Json().object().value(QStringLiteral("result")).toString(),
+            c.code == 0 ? QStringLiteral("success") : QStringLiteral("failure"))
+            << r.OutText().toStdString();
+        EXPECT_EQ(Exchange(), c.exchange);
+    }
+}
+
+// The page asks for the bridge's own PIN first and goes on only with its eight characters;
+// "Configured" alone ends a bridge's run.
 TEST_F(QrxCtlTest, WpsPinInBridgeMode)
 {
-    StartSim(R"({"devices":[{"mode":"bridge","station_pin":"87654325",
-                 "wps":{"outcome":"configured","start_delay_ms":200,"step_ms":200}}]})");
-    const CtlRun r = Ctl({ "wps", "pin", "--ssid", "upstream" });
-    ASSERT_EQ(r.Code, 0) << r.ErrText().toStdString();
-    EXPECT_TRUE(r.OutText().contains(QStringLiteral("87654325")));
-    // The page asks for the bridge's own PIN first; "Configured" alone ends a bridge's run.
-    EXPECT_EQ(Exchange(), Keys({ "login", "get_config", "station_get_config", "wps_pin", "logout" }));
-    EXPECT_TRUE(sim.Requests(QStringLiteral("wps_pin")).front().contains(QStringLiteral("upstream")));
+    struct Case
+    {
+        const char* name;
+        const char* device; // members of the bridge
+        int code;
+        QStringList exchange;
+        const char* message; // in the output (0) or the error (1)
+    };
+    const Case cases[] = {
+        { "joins", R"("station_pin":"87654325")", 0,
+            Keys({ "login", "get_config", "station_get_config", "wps_pin", "logout" }), "87654325" },
+        { "no PIN from the device", R"("faults":{"station_get_config":{"drop":"all"}})", 1,
+            Keys({ "login", "get_config", "station_get_config", "logout" }), "did not report its own PIN" },
+        { "short PIN", R"("station_pin":"7654321")", 1,
+            Keys({ "login", "get_config", "station_get_config", "logout" }), "\"7654321\"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.Stop();
+        StartSim(QStringLiteral(R"({"devices":[{"mode":"bridge",%1,
+                     "wps":{"outcome":"configured","start_delay_ms":200,"step_ms":200}}]})")
+                     .arg(QString::fromUtf8(c.device))
+                     .toUtf8());
+        const CtlRun r = Ctl({ "wps", "pin", "--ssid", "upstream" });
+        EXPECT_EQ(r.Code, c.code) << r.ErrText().toStdString();
+        EXPECT_TRUE((c.code == 0 ? r.OutText() : r.ErrText()).contains(QString::fromUtf8(c.message)))
+            << r.OutText().toStdString() << r.ErrText().toStdString();
+        EXPECT_EQ(Exchange(), c.exchange);
+        const QStringList pins = sim.Requests(QStringLiteral("wps_pin"));
+        if (c.code == 0) {
+            ASSERT_EQ(pins.size(), 1);
+            EXPECT_TRUE(pins.front().contains(QStringLiteral("upstream")));
+        }
+    }
     EXPECT_EQ(Ctl({ "wps", "pin", "12345670" }).Code, 2);
 }
 

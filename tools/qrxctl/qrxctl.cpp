@@ -4,6 +4,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wizardrules.h"
 #include "platform/core/clock.h"
 #include "platform/core/timer.h"
 #include "protocol/formudp.h"
@@ -32,13 +33,6 @@ constexpr std::uint32_t STATION_GET_WAIT = 3000;
 constexpr std::uint32_t PUMPED_PAUSE = 3000;
 constexpr std::uint32_t PROGRESS_GUARD = 300000; // the progress dialog's 1,500 ticks of 200 ms
 constexpr std::uint32_t WPS_LISTEN_LIMIT = 180000;
-constexpr std::uint32_t WPS_IDLE_WINDOW = 100000;
-constexpr std::uint32_t WPS_IDLE_PAUSE = 25000;
-constexpr std::uint32_t WPS_CONFIGURED_PAUSE = 10000;
-constexpr int WPS_STATUS_ITEM = 150;
-
-// Tick count of the last "Start WSC Process" status; one value for the whole program.
-std::uint32_t WpsStartTick = 0;
 
 QString TableText(const QString* table, int count, int code)
 {
@@ -73,12 +67,6 @@ QString Token(int code, std::initializer_list<const char*> names)
         return QString::fromUtf8(names.begin()[code]);
     }
     return QStringLiteral("unknown");
-}
-
-// The gateway as the pages show it: nothing for 0 and 255.255.255.255.
-QString GatewayText(std::uint32_t gw)
-{
-    return gw == 0 || gw == 0xFFFFFFFFu ? QString() : IpToText(gw);
 }
 
 QString PinText(std::uint32_t pin)
@@ -241,7 +229,7 @@ QJsonObject ConfigJson()
         { QStringLiteral("dhcp"), ip.IP_MODE != 0 },
         { QStringLiteral("address"), IpToText(ip.LAN_IP) },
         { QStringLiteral("netmask"), IpToText(ip.LAN_NETMASK) },
-        { QStringLiteral("gateway"), GatewayText(ip.LAN_GATEWAY) },
+        { QStringLiteral("gateway"), GatewayDisplayText(ip.LAN_GATEWAY) },
     };
     QJsonArray channels;
     for (std::size_t i = 0; i < sizeof(wl.WL_CH_LIST) && wl.WL_CH_LIST[i] != 0; ++i) {
@@ -294,7 +282,7 @@ void TQrxCtl::PrintConfig() const
     row("IP mode:", ip.IP_MODE != 0 ? QStringLiteral("dynamic (DHCP)") : QStringLiteral("static"));
     row("IP address:", IpToText(ip.LAN_IP));
     row("Subnet mask:", IpToText(ip.LAN_NETMASK));
-    row("Gateway:", GatewayText(ip.LAN_GATEWAY));
+    row("Gateway:", GatewayDisplayText(ip.LAN_GATEWAY));
     row("SSID:", FieldToText(wl.WL_SSID, sizeof(wl.WL_SSID)));
     QStringList channels;
     for (std::size_t i = 0; i < sizeof(wl.WL_CH_LIST) && wl.WL_CH_LIST[i] != 0; ++i) {
@@ -855,23 +843,19 @@ int TQrxCtl::CmdSetWireless()
         wl.WL_WPA_CIPHER = 2;
         std::memset(wl.WL_WPA_PSK, 0, sizeof(wl.WL_WPA_PSK));
     } else if (Opt.Security == 1) {
-        // WEP page: the proposal for the authentication is the stored one (or "Auto") in
-        // access-point mode, "Open" in bridge mode.
+        // WEP page: without --auth, the page's proposal.
         const int limit = WepKeyLimit(Opt.KeyLength);
         const int form = CheckKey(Opt.KeyLength, Opt.Key, limit);
-        int auth = Opt.Auth;
-        if (auth < 0) {
-            auth = apMode ? (wl.WL_AUTH_MODE >= 0 && wl.WL_AUTH_MODE <= 2 ? wl.WL_AUTH_MODE : 2) : 0;
-        }
+        const int auth = Opt.Auth >= 0 ? Opt.Auth : ProposedWepAuth(apMode, wl.WL_AUTH_MODE);
         wl.WL_WEPKEY_LEN = Opt.KeyLength;
         CopyTextToField(NormalizedKey(Opt.Key, limit, form), wl.WL_WEPKEY, sizeof(wl.WL_WEPKEY));
         wl.WL_AUTH_MODE = auth;
     } else if (Opt.Security == 2) {
-        // PSK page: the proposal for the WPA mode is the stored one in access-point mode.
-        int mode = Opt.WpaMode;
-        if (mode < 0) {
-            mode = apMode && wl.WL_WPA_MODE >= 0 && wl.WL_WPA_MODE <= 2 ? wl.WL_WPA_MODE : 2;
-        }
+        // PSK page: without --wpa-mode, the page's proposal; no network was chosen from a survey
+        // here, so a bridge gets the proposal for an unknown one.
+        const int mode = Opt.WpaMode >= 0
+            ? Opt.WpaMode
+            : ProposedWpaMode(apMode, wl.WL_WPA_MODE, g_Var.SelectedAP.Authentication);
         wl.WL_WPA_MODE = mode;
         CopyTextToField(Opt.Key, wl.WL_WPA_PSK, sizeof(wl.WL_WPA_PSK));
         wl.WL_WPA_CIPHER = CipherForWpaMode(mode);
@@ -909,10 +893,12 @@ int TQrxCtl::CmdWps()
     }
     const bool apMode = g_Var.DeviceMode == DEVICE_AP;
     QString devicePin;
+    bool pinAnswered = false;
     // The WPS page in bridge mode asks the device for its own PIN when it is entered.
     if (!apMode) {
         Engine->SendStationGetConfig(STATION_GET_WAIT);
-        if (WaitForReply(OP_STATION_GET_CONFIG)) {
+        pinAnswered = WaitForReply(OP_STATION_GET_CONFIG);
+        if (pinAnswered) {
             devicePin = FieldToText(g_Var.ApClientPIN, sizeof(g_Var.ApClientPIN));
         }
     }
@@ -933,6 +919,18 @@ int TQrxCtl::CmdWps()
         if (apMode) {
             g_Var.NewWlConfig.WpsPinInput = std::int32_t(Opt.WpsPin.toUInt());
         } else {
+            // The page's PIN method goes on only with the device's own PIN of eight characters in
+            // its field: without an answer, or with a shorter PIN, Next stays disabled.
+            if (!pinAnswered || devicePin.size() < 8) {
+                PrintError(pinAnswered
+                        ? QStringLiteral(
+                            "The device reported the PIN \"%1\", shorter than eight characters; the "
+                            "PIN method cannot go on.")
+                              .arg(devicePin)
+                        : QStringLiteral(
+                            "The device did not report its own PIN; the PIN method cannot go on."));
+                return EXIT_DEVICE;
+            }
             CopyTextToField(
                 Opt.Ssid, g_Var.NewWlConfig.WL_SSID, sizeof(g_Var.NewWlConfig.WL_SSID), SSID_MAX_CHARS);
             if (!Opt.Json && !devicePin.isEmpty()) {
@@ -945,6 +943,8 @@ int TQrxCtl::CmdWps()
     WpsEvents.clear();
     RetryLogin = true;
     Listening = false;
+    // A run listens only to its own events: an "Idle" counts only after this run's start.
+    WpsStartSeen = false;
     std::function<void()> startWps = [this] {
         if (Engine->LoggedIn) {
             const bool ap = g_Var.DeviceMode == DEVICE_AP;
@@ -966,37 +966,23 @@ int TQrxCtl::CmdWps()
         if (!Opt.Json) {
             PrintOut(QStringLiteral("WPS status %1: %2").arg(code).arg(WpsStatusText(code)));
         }
-        switch (code) {
-        case 1: // Idle
-            Listening = false;
-            TimerTimerout->SetEnabled(false);
-            if (std::uint32_t(GetTickCount() - WpsStartTick) <= WPS_IDLE_WINDOW) {
-                WaitWithMessages(WPS_IDLE_PAUSE);
-                Engine->SendGetConfig(GET_CONFIG_WAIT);
-            } else {
-                EndExchange(2);
-            }
-            break;
-        case 2: // WSC Fail
-            Listening = false;
-            TimerTimerout->SetEnabled(false);
-            EndExchange(2);
-            break;
-        case 3: // Start WSC Process
+        const CWpsStep step
+            = WpsStatusStep(code, g_Var.DeviceMode == DEVICE_AP, WpsStartSeen, GetTickCount() - WpsStartTick);
+        if (step.Action == EWpsAction::Started) {
             WpsStartTick = GetTickCount();
-            break;
-        case 34: // Configured
-            Listening = false;
-            TimerTimerout->SetEnabled(false);
-            if (g_Var.DeviceMode == DEVICE_AP) {
-                WaitWithMessages(WPS_CONFIGURED_PAUSE);
-                Engine->SendGetConfig(GET_CONFIG_WAIT);
-            } else {
-                EndExchange(1);
-            }
-            break;
-        default:
-            break;
+            WpsStartSeen = true;
+            return;
+        }
+        if (step.Action == EWpsAction::Continue) {
+            return;
+        }
+        Listening = false;
+        TimerTimerout->SetEnabled(false);
+        if (step.Action == EWpsAction::ReadBack) {
+            WaitWithMessages(step.SettleMs);
+            Engine->SendGetConfig(GET_CONFIG_WAIT);
+        } else {
+            EndExchange(step.Action == EWpsAction::Succeed ? 1 : 2);
         }
     };
     const int result
@@ -1033,7 +1019,7 @@ int TQrxCtl::CmdWps()
               } else if (msg == UM_UDP_EVENT) {
                   if (!Listening) {
                       DebugPrint("TQrxCtl::WndProc ignore UM_UDP_EVENT %d, %d", int(op), int(value));
-                  } else if (int(op) == WPS_STATUS_ITEM) {
+                  } else if (int(op) == TLVTYPE_OTHER_WPS_STATUS) {
                       recvWpsStatus(int(value));
                   } else {
                       DebugPrint("TQrxCtl::WndProc UM_UDP_EVENT, %d, %d", int(op), int(value));

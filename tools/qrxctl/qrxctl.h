@@ -96,5 +96,7 @@ private:
     bool RetryLogin = false;
     bool Listening = false;
     TTimer* TimerTimerout = nullptr; // WPS listening limit
+    bool WpsStartSeen = false; // this run's "Start WSC Process" has arrived
+    std::uint32_t WpsStartTick = 0; // and when
     std::vector<int> WpsEvents;
 };
