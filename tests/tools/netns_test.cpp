@@ -217,6 +217,36 @@ TEST_F(NetnsTest, RealBroadcastDiscoverShowAndWrite)
         QStringLiteral("through veth"));
 }
 
+// A device that answers by broadcast to 255.255.255.255: the answer reaches qrxctl's socket on
+// the adapter, which is bound to the any-address there for that reason.
+TEST_F(NetnsTest, ADeviceAnsweringByBroadcastIsFoundAndConfigured)
+{
+    ASSERT_TRUE(
+        sim.Start({ QStringLiteral("--devices"), QStringLiteral("1"), QStringLiteral("--address-base"),
+                      ns.Net + QStringLiteral("11"), QStringLiteral("--time-scale"), QStringLiteral("0.5"),
+                      QStringLiteral("--allow-broadcast") },
+            R"({"devices":[{"reply_broadcast":true}]})", ns.Exec(ns.A)))
+        << sim.ErrorText().toStdString();
+
+    const CtlRun found = CtlInB({ QStringLiteral("--json"), QStringLiteral("discover") });
+    ASSERT_EQ(found.Code, 0) << found.ErrText().toStdString();
+    const QJsonArray list = found.Json().array();
+    ASSERT_EQ(list.size(), 1) << found.OutText().toStdString();
+    EXPECT_EQ(list.at(0).toObject().value(QStringLiteral("ip")).toString(), ns.Net + QStringLiteral("11"));
+
+    const QString mac = list.at(0).toObject().value(QStringLiteral("mac")).toString();
+    const CtlRun show
+        = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("--json"), QStringLiteral("show") });
+    ASSERT_EQ(show.Code, 0) << show.ErrText().toStdString();
+    EXPECT_EQ(show.Json()
+                  .object()
+                  .value(QStringLiteral("wireless"))
+                  .toObject()
+                  .value(QStringLiteral("ssid"))
+                  .toString(),
+        QStringLiteral("wireless"));
+}
+
 #endif
 
 } // namespace

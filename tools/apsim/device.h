@@ -107,6 +107,7 @@ struct Device
     bool LoggedIn = false;
     std::uint32_t ClientIp = 0; // host order
     std::uint16_t ClientPort = 0;
+    int ClientIfIndex = 0; // interface of the login, for answers by limited broadcast
     MacAddress ClientMac {};
     std::int64_t LastActivityMs = 0; // monotonic real ms
     bool ListeningOnLoginPort = false;

@@ -600,14 +600,16 @@ void Simulator::ReadSocket(const Socket& sock)
             return; // EAGAIN: nothing more waiting
         }
         std::uint32_t destIp = 0;
+        int ifIndex = 0;
         for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
             if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
                 in_pktinfo info {};
                 std::memcpy(&info, CMSG_DATA(c), sizeof info);
                 destIp = ntohl(info.ipi_addr.s_addr);
+                ifIndex = info.ipi_ifindex;
             }
         }
-        const Client client { ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), sock.Fd };
+        const Client client { ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), sock.Fd, ifIndex };
         HandleDatagram(buffer.data(), static_cast<std::size_t>(n), client, destIp, sock.Port);
         // A client that reads the state file after its next answer sees this change.
         if (m_dirty) {
@@ -772,6 +774,7 @@ void Simulator::HandleLogin(const std::uint8_t* data, std::size_t size, const Cl
             d.LoggedIn = true;
             d.ClientIp = from.Ip;
             d.ClientPort = from.Port;
+            d.ClientIfIndex = from.IfIndex;
             d.ClientMac = req.SenderMAC;
             d.LastActivityMs = NowMs();
             if (d.LoginPort && !d.ListeningOnLoginPort) {
@@ -1053,7 +1056,7 @@ void Simulator::CheckIdle()
         if (d.LoggedIn && d.IdleTimeoutMs > 0 && now - d.LastActivityMs >= Scaled(d.IdleTimeoutMs)) {
             d.LoggedIn = false;
             MarkDirty();
-            const Client to { d.ClientIp, d.ClientPort, m_sockets.front().Fd };
+            const Client to { d.ClientIp, d.ClientPort, m_sockets.front().Fd, d.ClientIfIndex };
             Print("TIMEOUT dev=" + std::to_string(d.Index) + " to=" + IpText(to.Ip) + ":"
                 + std::to_string(to.Port));
             Reply(d, "event", BuildConnectTimeoutEvent(d.Mac), to);
@@ -1233,6 +1236,11 @@ void Simulator::SendFrom(const Device& dev, const Packet& packet, const Client& 
     c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
     in_pktinfo info {};
     info.ipi_spec_dst.s_addr = htonl(dev.Address);
+    if (destIp == LIMITED_BROADCAST) {
+        // The limited broadcast has no route of its own: it leaves through the interface the
+        // client's request came in on.
+        info.ipi_ifindex = to.IfIndex;
+    }
     std::memcpy(CMSG_DATA(c), &info, sizeof info);
     const int fd = to.SocketFd >= 0 ? to.SocketFd : m_sockets.front().Fd;
     for (int attempt = 0; attempt < 100; ++attempt) {

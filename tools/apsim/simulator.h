@@ -56,6 +56,7 @@ private:
         std::uint32_t Ip = 0;
         std::uint16_t Port = 0;
         int SocketFd = -1;
+        int IfIndex = 0; // the interface the request came in on (0: unknown)
     };
 
     static std::int64_t NowMs();
