@@ -1,5 +1,7 @@
 #include "controls/imagebuttons.h"
 
+#include "platform/ui/dialogs.h"
+
 #include <QBitmap>
 #include <QEvent>
 #include <QMouseEvent>
@@ -141,8 +143,32 @@ void TColorBtn::ReportShapeError(TShapeError error)
 {
     m_shapeError = error;
     if (error != TShapeError::None) {
-        Q_EMIT graphicsError(ShapeErrorText(error));
+        ShowExceptionBox(ShapeErrorText(error));
     }
+}
+
+bool TColorBtn::ShapeToFace(const QImage& face, const QColor& transColor, int tolerance)
+{
+    const QImage dib = face.convertToFormat(QImage::Format_RGB888);
+    if (dib.isNull() || ShapeStepRefused(TShapeStep::DibSection)) {
+        ReportShapeError(TShapeError::DibSection);
+        return false;
+    }
+    TShapeError fault = TShapeError::None;
+    const std::optional<QRegion> rgn
+        = RegionFromFace(dib, transColor.rgb(), tolerance, kRegionBatchSize, &fault);
+    if (!rgn) {
+        ReportShapeError(fault == TShapeError::None ? TShapeError::Region : fault);
+        return false;
+    }
+    if (ShapeStepRefused(TShapeStep::WindowRegion)) {
+        ReportShapeError(TShapeError::WindowRegion);
+        return false;
+    }
+    // An all-transparent face hides the whole button (an empty mask would show all of it).
+    setMask(rgn->isEmpty() ? QRegion(-1, -1, 1, 1) : *rgn);
+    ReportShapeError(TShapeError::None);
+    return true;
 }
 
 void TColorBtn::paintEvent(QPaintEvent*)
@@ -448,10 +474,7 @@ QSize TTrifaceBtn::sizeHint() const
 
 void TTrifaceBtn::ApplyShapeState()
 {
-    if (!DoShapeButton()) {
-        return;
-    }
-    ReportShapeError(TShapeError::None);
+    DoShapeButton();
 }
 
 bool TTrifaceBtn::DoShapeButton()
@@ -460,23 +483,12 @@ bool TTrifaceBtn::DoShapeButton()
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         clearMask();
+        ReportShapeError(TShapeError::None);
         return true;
     }
     // The button takes the face's size; layout changes keep it.
     setFixedSize(m_face.size());
-    const QImage dib = m_face.convertToFormat(QImage::Format_RGB888);
-    if (dib.isNull()) {
-        ReportShapeError(TShapeError::DibSection);
-        return false;
-    }
-    const std::optional<QRegion> rgn = RegionFromFace(dib, m_transColor.rgb(), m_transTolerance);
-    if (!rgn) {
-        ReportShapeError(TShapeError::Region);
-        return false;
-    }
-    // An all-transparent face hides the whole button (an empty mask would show all of it).
-    setMask(rgn->isEmpty() ? QRegion(-1, -1, 1, 1) : *rgn);
-    return true;
+    return ShapeToFace(m_face, m_transColor, m_transTolerance);
 }
 
 TFaceChoice TTrifaceBtn::CurrentFaceChoice() const
@@ -721,9 +733,7 @@ QSize TBitmapBtn::sizeHint() const
 
 void TBitmapBtn::ApplyShapeState()
 {
-    if (DoShapeButton()) {
-        ReportShapeError(TShapeError::None);
-    }
+    DoShapeButton();
 }
 
 bool TBitmapBtn::DoShapeButton()
@@ -733,21 +743,11 @@ bool TBitmapBtn::DoShapeButton()
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         clearMask();
+        ReportShapeError(TShapeError::None);
         return true;
     }
     setFixedSize(fs);
-    const QImage dib = m_faces.copy(0, 0, fs.width(), fs.height()).convertToFormat(QImage::Format_RGB888);
-    if (dib.isNull()) {
-        ReportShapeError(TShapeError::DibSection);
-        return false;
-    }
-    const std::optional<QRegion> rgn = RegionFromFace(dib, m_transColor.rgb(), m_transTolerance);
-    if (!rgn) {
-        ReportShapeError(TShapeError::Region);
-        return false;
-    }
-    setMask(rgn->isEmpty() ? QRegion(-1, -1, 1, 1) : *rgn);
-    return true;
+    return ShapeToFace(m_faces.copy(0, 0, fs.width(), fs.height()), m_transColor, m_transTolerance);
 }
 
 void TBitmapBtn::DoDrawButtonFace(QPainter& p, const TButtonDrawState& st)

@@ -54,10 +54,6 @@ public:
     TShapeError LastShapeError() const { return m_shapeError; }
     QString LastShapeErrorText() const { return ShapeErrorText(m_shapeError); }
 
-Q_SIGNALS:
-    // A shaping fault: the button keeps its previous region.
-    void graphicsError(const QString& message);
-
 protected:
     virtual void DoDrawButtonFace(QPainter& p, const TButtonDrawState& st);
     virtual void DoDrawButtonText(QPainter& p, const TButtonDrawState& st);
@@ -70,6 +66,12 @@ protected:
     bool HasGlyph() const;
     // Repaints the button and its surroundings on the parent (a shaped button's corners).
     void DoRedrawButton();
+    // Shapes the window to the opaque pixels of face (already of the button's size): a 24-bit copy,
+    // its region, the window's mask. On a fault the button keeps its previous region and the fault
+    // is reported; false then.
+    bool ShapeToFace(const QImage& face, const QColor& transColor, int tolerance);
+    // Records the fault of the last shaping; a fault is shown to the user in the error box, as a
+    // graphics error that reached the message loop, and the program goes on.
     void ReportShapeError(TShapeError error);
 
     void paintEvent(QPaintEvent* e) override;

@@ -20,6 +20,8 @@ bool IsTransparentPixel(QRgb pixel, QRgb transColor, int tolerance)
 
 namespace {
 
+std::optional<TShapeStep> g_refusedStep;
+
 // The face as 24-bit colour, the way the shaping reads it.
 QImage As24Bit(const QImage& face)
 {
@@ -65,11 +67,37 @@ qsizetype CountOpaqueRuns(const QImage& face, QRgb transColor, int tolerance)
     return n;
 }
 
-std::optional<QRegion> RegionFromFace(const QImage& face, QRgb transColor, int tolerance, int batchSize)
+bool ShapeStepRefused(TShapeStep step)
 {
-    const QImage img = As24Bit(face);
-    if (img.isNull()) {
+    return g_refusedStep == step;
+}
+
+ScopedShapeFault::ScopedShapeFault(TShapeStep step)
+    : m_previous(g_refusedStep)
+{
+    g_refusedStep = step;
+}
+
+ScopedShapeFault::~ScopedShapeFault()
+{
+    g_refusedStep = m_previous;
+}
+
+std::optional<QRegion> RegionFromFace(
+    const QImage& face, QRgb transColor, int tolerance, int batchSize, TShapeError* error)
+{
+    const auto fail = [error](TShapeError e) -> std::optional<QRegion> {
+        if (error) {
+            *error = e;
+        }
         return std::nullopt;
+    };
+    if (error) {
+        *error = TShapeError::None;
+    }
+    const QImage img = As24Bit(face);
+    if (img.isNull() || ShapeStepRefused(TShapeStep::Region)) {
+        return fail(TShapeError::Region);
     }
     if (batchSize < 1) {
         batchSize = 1;
@@ -84,6 +112,9 @@ std::optional<QRegion> RegionFromFace(const QImage& face, QRgb transColor, int t
     QRegion result;
     for (qsizetype i = 0; i < rects.size(); i += batchSize) {
         const qsizetype n = std::min<qsizetype>(batchSize, rects.size() - i);
+        if (ShapeStepRefused(TShapeStep::BatchRegion)) {
+            return fail(TShapeError::BatchRegion);
+        }
         QRegion batch;
         batch.setRects(rects.constData() + i, int(n));
         result = result.united(batch);
@@ -98,6 +129,8 @@ QString ShapeErrorText(TShapeError error)
         return {};
     case TShapeError::DibSection:
         return QStringLiteral("Failed to create DIB section.");
+    case TShapeError::BatchRegion:
+        return QStringLiteral("!hBatchRgn");
     case TShapeError::Region:
         return QStringLiteral("Failed to create region.");
     case TShapeError::WindowRegion:

@@ -22,16 +22,38 @@ bool IsTransparentPixel(QRgb pixel, QRgb transColor, int tolerance);
 // Number of horizontal runs of opaque pixels over all rows of the face.
 qsizetype CountOpaqueRuns(const QImage& face, QRgb transColor, int tolerance);
 
-// The region of all opaque pixels of the face. Returns nothing when the face cannot be read as a
-// 24-bit picture (a null face or one that cannot be converted). batchSize below 1 counts as 1.
-std::optional<QRegion> RegionFromFace(
-    const QImage& face, QRgb transColor, int tolerance, int batchSize = kRegionBatchSize);
-
-// The three faults of shaping a button, with the texts the button reports for them.
+// The faults of shaping a button, with the texts the user is shown for them.
 enum class TShapeError {
     None,
     DibSection, // "Failed to create DIB section."
+    BatchRegion, // "!hBatchRgn": one batch of rectangles could not be made a region
     Region, // "Failed to create region."
     WindowRegion, // "Failed to set window region."
 };
 QString ShapeErrorText(TShapeError error);
+
+// The region of all opaque pixels of the face. Returns nothing when the face cannot be read as a
+// 24-bit picture (a null face or one that cannot be converted: Region) or a batch region cannot be
+// made (BatchRegion); the fault goes to *error when given (None on success). batchSize below 1
+// counts as 1.
+std::optional<QRegion> RegionFromFace(const QImage& face, QRgb transColor, int tolerance,
+    int batchSize = kRegionBatchSize, TShapeError* error = nullptr);
+
+// The graphics steps of shaping that the system may refuse when it runs out of resources. Qt's
+// regions and masks do not fail on their own, so the refusal is made on purpose, by tests only,
+// through ScopedShapeFault; every step checks ShapeStepRefused where the system call would fail.
+enum class TShapeStep { DibSection, BatchRegion, Region, WindowRegion };
+bool ShapeStepRefused(TShapeStep step);
+
+// Makes one shaping step refuse for the lifetime of the object.
+class ScopedShapeFault
+{
+public:
+    explicit ScopedShapeFault(TShapeStep step);
+    ~ScopedShapeFault();
+    ScopedShapeFault(const ScopedShapeFault&) = delete;
+    ScopedShapeFault& operator=(const ScopedShapeFault&) = delete;
+
+private:
+    std::optional<TShapeStep> m_previous;
+};

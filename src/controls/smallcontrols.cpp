@@ -46,9 +46,8 @@ bool TKestImage::ShowPicture(int index)
 void TKestImage::SetImageList(const QList<QPixmap>& list)
 {
     m_imageList = list;
-    if (m_source == isrcImageList) {
-        ShowPicture(0);
-    }
+    // Whatever the source: with pictures from other controls this shows Image0.
+    ShowPicture(0);
 }
 
 void TKestImage::SetImageIndex(int index)
@@ -119,21 +118,22 @@ void TKestImage::leaveEvent(QEvent* e)
 
 void TKestImage::mousePressEvent(QMouseEvent* e)
 {
+    // Any button presses the picture; only the left one makes a click.
     if (e->button() == Qt::LeftButton) {
         m_pressed = true;
-        if (m_style == isPushButton) {
-            ShowPicture(1);
-        } else if (m_style == isTabButton) {
-            ShowPicture(1);
-            // Release the other tab buttons of the same group on the same form.
-            QWidget* par = parentWidget();
-            QWidget* form = par ? par->parentWidget() : nullptr;
-            if (form) {
-                const QList<TKestImage*> all = form->findChildren<TKestImage*>();
-                for (TKestImage* other : all) {
-                    if (other != this && other->m_style == isTabButton && other->m_tag == m_tag) {
-                        other->ShowPicture(0);
-                    }
+    }
+    if (m_style == isPushButton) {
+        ShowPicture(1);
+    } else if (m_style == isTabButton) {
+        ShowPicture(1);
+        // Release the other tab buttons of the same group on the same form.
+        QWidget* par = parentWidget();
+        QWidget* form = par ? par->parentWidget() : nullptr;
+        if (form) {
+            const QList<TKestImage*> all = form->findChildren<TKestImage*>();
+            for (TKestImage* other : all) {
+                if (other != this && other->m_style == isTabButton && other->m_tag == m_tag) {
+                    other->ShowPicture(0);
                 }
             }
         }
@@ -143,10 +143,10 @@ void TKestImage::mousePressEvent(QMouseEvent* e)
 
 void TKestImage::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (m_style == isPushButton) {
+        ShowPicture(0);
+    }
     if (e->button() == Qt::LeftButton) {
-        if (m_style == isPushButton) {
-            ShowPicture(0);
-        }
         const bool wasPressed = m_pressed;
         m_pressed = false;
         if (wasPressed && rect().contains(e->position().toPoint())) {

@@ -39,7 +39,7 @@ public:
     void SetImageSource(TImageSource s) { m_source = s; }
 
     const QList<QPixmap>& ImageList() const { return m_imageList; }
-    // Assigning the image list shows its picture 0.
+    // Assigning the image list shows picture 0 of the source in use (Image0 with picture controls).
     void SetImageList(const QList<QPixmap>& list);
     int ImageIndex() const { return m_imageIndex; }
     // Shows picture i; with no source for i nothing changes.

@@ -363,23 +363,41 @@ QRect TSortListView::RowRect(const QTreeWidgetItem* item) const
     return QRect(-horizontalScrollBar()->value(), cell.top(), m_header->length(), cell.height());
 }
 
+TCellTextLayout LayoutCellText(const QFontMetrics& fm, const QString& text, const QRect& cell,
+    Qt::Alignment align, Qt::LayoutDirection direction)
+{
+    TCellTextLayout out;
+    if (text.isEmpty()) {
+        return out;
+    }
+    const bool rtl = direction == Qt::RightToLeft;
+    Qt::Alignment h = HorizontalOf(align);
+    if (rtl && h != Qt::AlignHCenter) {
+        h = h == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft;
+    }
+    // The alignment is given as it is seen, so Qt does not mirror it once more.
+    out.flags = int(h | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs
+        | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight));
+    out.rect = cell.adjusted(5, 0, -5, 0);
+    out.rect.setTop(out.rect.top() + (cell.height() - fm.height()) / 2);
+    if (out.rect.width() <= 0 || out.rect.height() <= 0) {
+        return out;
+    }
+    out.text = fm.elidedText(text, Qt::ElideRight, out.rect.width(), Qt::TextExpandTabs);
+    out.draw = true;
+    return out;
+}
+
 void TSortListView::SubItemTextOut(QPainter& p, const QString& text, const QRect& cell, Qt::Alignment align)
 {
-    if (text.isEmpty()) {
-        return;
-    }
-    const QFontMetrics fm(p.font());
-    const int flags = int(HorizontalOf(align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs);
-    QRect r = cell.adjusted(5, 0, -5, 0);
-    const int th = fm.height();
-    r.setTop(r.top() + (cell.height() - th) / 2);
-    if (r.width() <= 0 || r.height() <= 0) {
+    const TCellTextLayout t = LayoutCellText(QFontMetrics(p.font()), text, cell, align, p.layoutDirection());
+    if (!t.draw) {
         return;
     }
     p.save();
     p.setBackgroundMode(Qt::TransparentMode);
-    p.setClipRect(r, Qt::IntersectClip);
-    p.drawText(r, flags, fm.elidedText(text, Qt::ElideRight, r.width(), Qt::TextExpandTabs));
+    p.setClipRect(t.rect, Qt::IntersectClip);
+    p.drawText(t.rect, t.flags, t.text);
     p.restore();
 }
 
@@ -392,6 +410,8 @@ void TSortListView::drawRow(
     if (m_drawItem && item) {
         painter->save();
         painter->setFont(font());
+        // The cell texts read in the list's direction (a painter does not take it from the widget).
+        painter->setLayoutDirection(layoutDirection());
         m_drawItem(*painter, item, row, selectionModel()->isSelected(index));
         painter->restore();
     } else {

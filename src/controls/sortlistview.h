@@ -5,6 +5,7 @@
 // draws an arrow beside the caption of the sorted column. The page that owns the list compares rows
 // (its compare hook reads SortColunm and Increase) and may draw the rows itself.
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QList>
@@ -25,6 +26,23 @@ struct THeaderItemLayout
 // item: the header item's rectangle; arrowSize: the arrow picture's size, or an empty size when the
 // column is not the sorted one or there is no picture; textWidth: the caption's measured width.
 THeaderItemLayout LayoutHeaderItem(const QRect& item, QSize arrowSize, int textWidth, Qt::Alignment align);
+
+// How a list cell's text is drawn: the text rectangle, the drawText flags and the text shortened with
+// an end ellipsis to the rectangle's width. draw is false for an empty text or an empty rectangle.
+struct TCellTextLayout
+{
+    bool draw = false;
+    QRect rect;
+    int flags = 0;
+    QString text;
+};
+
+// The cell text rule: the column's alignment with no prefix, tabs expanded and end ellipsis; for a
+// right-to-left control the alignment is mirrored (left and right swap, centre stays) and the text
+// reads right to left. The rectangle is the cell narrowed by 5 pixels left and right, its top moved
+// down by (cell height - text height) / 2, truncated toward zero.
+TCellTextLayout LayoutCellText(const QFontMetrics& fm, const QString& text, const QRect& cell,
+    Qt::Alignment align, Qt::LayoutDirection direction);
 
 class TSortListView;
 
@@ -106,8 +124,9 @@ public:
     // The row's whole rectangle in viewport coordinates (empty when not shown).
     QRect RowRect(const QTreeWidgetItem* item) const;
 
-    // Cell text as the lists draw it: alignment, no prefix, tabs expanded, end ellipsis, 5 pixels of
-    // padding left and right, centred vertically; nothing for an empty text.
+    // Cell text as the lists draw it (LayoutCellText), in the painter's font, pen and layout
+    // direction, with a transparent background. The painter handed to the row drawing hook carries
+    // the list's layout direction, so a right-to-left list gets right-to-left cell texts.
     static void SubItemTextOut(QPainter& p, const QString& text, const QRect& cell, Qt::Alignment align);
 
 Q_SIGNALS:

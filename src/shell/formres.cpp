@@ -22,6 +22,25 @@ TPictureBox* MakePicture(TFormRes* form, const char* name)
     return p;
 }
 
+// A picture file read as the format its extension names (".bmp", ".jpg", ".jpeg", and the other
+// formats the image reader knows), never guessed from the content: a PNG named .jpg is a damaged
+// JPEG. Null with the reason in *error when the extension is unknown or the data does not read.
+QImage LoadPictureByExtension(const QString& path, QString* error)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (suffix.isEmpty() || !QImageReader::supportedImageFormats().contains(suffix)) {
+        *error = QStringLiteral("Unknown picture file extension (.%1)").arg(QString::fromLatin1(suffix));
+        return {};
+    }
+    QImageReader reader(path, suffix);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *error = reader.errorString();
+    }
+    return image;
+}
+
 // Settings files written on the CD may use backslashes as folder separators.
 QString NormalisePath(QString path)
 {
@@ -155,14 +174,12 @@ void TFormRes::FormCreate()
         if (!QFileInfo(path).isFile()) {
             continue;
         }
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        QImage image = reader.read();
+        QString error;
+        const QImage image = LoadPictureByExtension(path, &error);
         if (image.isNull()) {
             // Like the loader's error escaping the creation: it is shown, and the pictures after
             // this one keep their built-in content.
-            ShowExceptionBox(
-                QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, reader.errorString()));
+            ShowExceptionBox(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, error));
             return;
         }
         p->SetPicture(image);

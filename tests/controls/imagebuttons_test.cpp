@@ -1,5 +1,6 @@
 // The image buttons: face choice, strip parts, shaping, double clicks and hover.
 #include "controls/imagebuttons.h"
+#include "platform/ui/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -151,6 +154,65 @@ TEST(TrifaceBtn, ToleranceReshapes)
     b->SetTransTolerance(5);
     EXPECT_FALSE(b->mask().contains(QPoint(20, 8)));
     EXPECT_EQ(b->LastShapeError(), TShapeError::None);
+}
+
+// A shaping fault reaches the user as the error box with its text; the button keeps its previous
+// region and the next shaping works again, with no box.
+TEST(ShapedButtons, ShapingFaultsAreShownInTheErrorBoxAndKeepThePreviousRegion)
+{
+    struct Case
+    {
+        TShapeStep step;
+        const char* text;
+    };
+    const Case cases[] = {
+        { TShapeStep::DibSection, "Failed to create DIB section." },
+        { TShapeStep::BatchRegion, "!hBatchRgn" },
+        { TShapeStep::Region, "Failed to create region." },
+        { TShapeStep::WindowRegion, "Failed to set window region." },
+    };
+    QImage face = RoundFace(Qt::blue);
+    face.setPixel(20, 8, qRgb(255, 3, 251)); // 5 away from fuchsia
+    for (const Case& c : cases) {
+        for (const bool strip : { false, true }) {
+            const std::string name = std::string(c.text) + (strip ? " (strip)" : " (triface)");
+            ScopedDialogSeam seam;
+            QWidget host;
+            TColorBtn* b = nullptr;
+            std::function<void(qint16)> setTolerance;
+            if (strip) {
+                auto* s = new TBitmapBtn(&host);
+                s->SetNumFaces(1);
+                s->SetFaces(face);
+                s->SetAutoShape(true);
+                setTolerance = [s](qint16 t) { s->SetTransTolerance(t); };
+                b = s;
+            } else {
+                auto* t = new TTrifaceBtn(&host);
+                t->SetFace(face);
+                t->SetAutoShape(true);
+                setTolerance = [t](qint16 v) { t->SetTransTolerance(v); };
+                b = t;
+            }
+            const QRegion before = b->mask();
+            ASSERT_TRUE(before.contains(QPoint(20, 8))) << name;
+            {
+                ScopedShapeFault fault(c.step);
+                setTolerance(5); // would make (20, 8) transparent
+            }
+            EXPECT_EQ(b->mask(), before) << name;
+            EXPECT_EQ(b->LastShapeErrorText(), QString::fromLatin1(c.text)) << name;
+            const auto shown = DialogSeam::Shown();
+            ASSERT_EQ(shown.size(), 1) << name;
+            EXPECT_EQ(shown[0].kind, DialogSeam::Kind::Error) << name;
+            EXPECT_EQ(shown[0].text, QString::fromLatin1(c.text)) << name;
+
+            setTolerance(6);
+            EXPECT_FALSE(b->mask().contains(QPoint(20, 8))) << name;
+            EXPECT_EQ(b->LastShapeError(), TShapeError::None) << name;
+            EXPECT_EQ(DialogSeam::Shown().size(), 1) << name;
+        }
+    }
 }
 
 TEST(ColorBtn, DoubleClickCountsAsASecondClick)

@@ -108,7 +108,9 @@ TEST(ShapeRegion, MoreThanOneBatchOfRunsGivesTheSameRegionAsOneBatch)
 
 TEST(ShapeRegion, NullFaceIsAFaultAndAllTransparentIsEmpty)
 {
-    EXPECT_FALSE(RegionFromFace(QImage(), kFuchsia, 0));
+    TShapeError fault = TShapeError::None;
+    EXPECT_FALSE(RegionFromFace(QImage(), kFuchsia, 0, kRegionBatchSize, &fault));
+    EXPECT_EQ(fault, TShapeError::Region);
     const auto empty = RegionFromFace(Solid(5, 5, kFuchsia), kFuchsia, 0);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isEmpty());
@@ -117,6 +119,7 @@ TEST(ShapeRegion, NullFaceIsAFaultAndAllTransparentIsEmpty)
 TEST(ShapeRegion, ErrorTexts)
 {
     EXPECT_EQ(ShapeErrorText(TShapeError::DibSection), QStringLiteral("Failed to create DIB section."));
+    EXPECT_EQ(ShapeErrorText(TShapeError::BatchRegion), QStringLiteral("!hBatchRgn"));
     EXPECT_EQ(ShapeErrorText(TShapeError::Region), QStringLiteral("Failed to create region."));
     EXPECT_EQ(ShapeErrorText(TShapeError::WindowRegion), QStringLiteral("Failed to set window region."));
     EXPECT_TRUE(ShapeErrorText(TShapeError::None).isEmpty());

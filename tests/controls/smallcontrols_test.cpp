@@ -114,6 +114,9 @@ TEST_F(KestFixture, TabButtonsOfOneGroupReleaseEachOther)
     EXPECT_EQ(a->ImageIndex(), 1);
     EXPECT_EQ(b->ImageIndex(), 0) << "same group released";
     EXPECT_EQ(other->ImageIndex(), 1) << "other group untouched";
+    QTest::mousePress(b, Qt::RightButton);
+    EXPECT_EQ(b->ImageIndex(), 1) << "any button selects a tab";
+    EXPECT_EQ(a->ImageIndex(), 0);
 }
 
 TEST_F(KestFixture, PushButtonAndClick)
@@ -123,10 +126,15 @@ TEST_F(KestFixture, PushButtonAndClick)
     k->SetMouseOverEffect(false);
     k->resize(20, 10);
     QSignalSpy clicked(k, &TKestImage::clicked);
-    QTest::mousePress(k, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(k->ImageIndex(), 1);
-    QTest::mouseRelease(k, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(k->ImageIndex(), 0);
+    // Every mouse button presses the picture; only the left one clicks.
+    for (const Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton }) {
+        QTest::mousePress(k, button, {}, QPoint(5, 5));
+        EXPECT_EQ(k->ImageIndex(), 1) << button;
+        EXPECT_EQ(Shown(*k), QColor(Qt::yellow)) << button;
+        QTest::mouseRelease(k, button, {}, QPoint(5, 5));
+        EXPECT_EQ(k->ImageIndex(), 0) << button;
+        EXPECT_EQ(Shown(*k), QColor(Qt::blue)) << button;
+    }
     EXPECT_EQ(clicked.count(), 1);
 }
 
@@ -141,6 +149,24 @@ TEST(KestImage, ImageListSource)
     EXPECT_EQ(Shown(k), QColor(Qt::blue));
     k.SetImageIndex(7);
     EXPECT_EQ(k.ImageIndex(), 2);
+}
+
+TEST_F(KestFixture, AssigningTheImageListShowsIndexZeroOfEitherSource)
+{
+    // Pictures from other controls: the list is not their source, but assigning it shows Image0.
+    TKestImage* k = Make(false);
+    k->SetImageIndex(1);
+    ASSERT_EQ(Shown(*k), QColor(Qt::yellow));
+    k->SetImageList({ Pic(Qt::red), Pic(Qt::green) });
+    EXPECT_EQ(k->ImageIndex(), 0);
+    EXPECT_EQ(Shown(*k), QColor(Qt::blue));
+    // From the list itself: its picture 0, whatever index was shown before.
+    TKestImage fromList;
+    fromList.SetImageList({ Pic(Qt::red), Pic(Qt::green) });
+    fromList.SetImageIndex(1);
+    fromList.SetImageList({ Pic(Qt::cyan), Pic(Qt::magenta) });
+    EXPECT_EQ(fromList.ImageIndex(), 0);
+    EXPECT_EQ(Shown(fromList), QColor(Qt::cyan));
 }
 
 TEST(EllipsisLabel, ShorteningRules)

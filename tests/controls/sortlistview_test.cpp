@@ -241,4 +241,102 @@ TEST(SortListView, SubItemTextOutDrawsNothingForEmptyTextAndKeepsThePadding)
     }
 }
 
+// The cell text: 5 pixels of padding, the top moved down by half the spare height (truncated toward
+// zero), end ellipsis, and for a right-to-left control the alignment mirrored and the reading
+// direction right to left.
+TEST(SortListView, CellTextLayoutAndPainting)
+{
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    const int th = fm.height();
+    const QString longText = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    struct Case
+    {
+        const char* name;
+        QRect cell;
+        Qt::Alignment align;
+        Qt::LayoutDirection dir;
+        QString text;
+        int top; // expected text rectangle top
+        Qt::Alignment shownAlign;
+        bool elided;
+    };
+    const Case cases[] = {
+        { "left, centred in a tall cell", QRect(10, 20, 120, th + 10), Qt::AlignLeft, Qt::LeftToRight,
+            QStringLiteral("ab"), 25, Qt::AlignLeft, false },
+        { "odd spare height rounds down", QRect(0, 0, 120, th + 7), Qt::AlignRight, Qt::LeftToRight,
+            QStringLiteral("ab"), 3, Qt::AlignRight, false },
+        { "negative spare height truncates toward zero", QRect(0, 10, 120, th - 9), Qt::AlignLeft,
+            Qt::LeftToRight, QStringLiteral("ab"), 6, Qt::AlignLeft, false },
+        { "too long: end ellipsis", QRect(0, 0, 60, th), Qt::AlignLeft, Qt::LeftToRight, longText, 0,
+            Qt::AlignLeft, true },
+        { "right to left mirrors left", QRect(0, 0, 120, th), Qt::AlignLeft, Qt::RightToLeft,
+            QStringLiteral("ab"), 0, Qt::AlignRight, false },
+        { "right to left mirrors right", QRect(0, 0, 120, th), Qt::AlignRight, Qt::RightToLeft,
+            QStringLiteral("ab"), 0, Qt::AlignLeft, false },
+        { "right to left keeps centre", QRect(0, 0, 120, th), Qt::AlignHCenter, Qt::RightToLeft,
+            QStringLiteral("ab"), 0, Qt::AlignHCenter, false },
+        { "right to left, too long", QRect(0, 0, 60, th), Qt::AlignLeft, Qt::RightToLeft, longText, 0,
+            Qt::AlignRight, true },
+    };
+    for (const Case& c : cases) {
+        const TCellTextLayout t = LayoutCellText(fm, c.text, c.cell, c.align, c.dir);
+        ASSERT_TRUE(t.draw) << c.name;
+        EXPECT_EQ(t.rect.left(), c.cell.left() + 5) << c.name;
+        EXPECT_EQ(t.rect.right(), c.cell.right() - 5) << c.name;
+        EXPECT_EQ(t.rect.top(), c.top) << c.name;
+        EXPECT_EQ(t.rect.bottom(), c.cell.bottom()) << c.name;
+        EXPECT_EQ(Qt::Alignment(t.flags) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter), c.shownAlign)
+            << c.name;
+        EXPECT_TRUE(t.flags & Qt::AlignAbsolute) << c.name;
+        EXPECT_TRUE(t.flags & Qt::TextExpandTabs) << c.name;
+        EXPECT_TRUE(t.flags & Qt::TextSingleLine) << c.name;
+        EXPECT_EQ(bool(t.flags & Qt::TextForceRightToLeft), c.dir == Qt::RightToLeft) << c.name;
+        EXPECT_LE(fm.horizontalAdvance(t.text), t.rect.width()) << c.name;
+        EXPECT_EQ(t.text.endsWith(QChar(0x2026)), c.elided) << c.name;
+        EXPECT_EQ(t.text == c.text, !c.elided) << c.name;
+    }
+    EXPECT_FALSE(LayoutCellText(fm, QString(), QRect(0, 0, 120, 20), Qt::AlignLeft, Qt::LeftToRight).draw);
+    EXPECT_FALSE(
+        LayoutCellText(fm, QStringLiteral("ab"), QRect(0, 0, 10, 20), Qt::AlignLeft, Qt::LeftToRight).draw)
+        << "nothing is left between the paddings";
+
+    // Painted by a list's row drawing: a left-aligned text lands at the left of the cell, and at
+    // the right when the list reads right to left.
+    for (const Qt::LayoutDirection dir : { Qt::LeftToRight, Qt::RightToLeft }) {
+        TSortListView list;
+        list.setLayoutDirection(dir);
+        list.setFont(font);
+        list.resize(260, 120);
+        list.AddColumn(QStringLiteral("Name"), 200);
+        list.AddRow({ QStringLiteral("ab") });
+        QRect row;
+        list.SetOnDrawItem([&row](QPainter& p, QTreeWidgetItem* item, const QRect& rowRect, bool) {
+            row = rowRect;
+            p.fillRect(rowRect, Qt::white);
+            p.setPen(Qt::black);
+            TSortListView::SubItemTextOut(p, item->text(0), rowRect, Qt::AlignLeft);
+        });
+        const QImage img = list.viewport()->grab().toImage();
+        ASSERT_EQ(row.width(), 200) << dir;
+        QRect ink;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                if (qGray(img.pixel(x, y)) < 128) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        ASSERT_FALSE(ink.isEmpty()) << dir;
+        if (dir == Qt::LeftToRight) {
+            EXPECT_GE(ink.left(), row.left() + 5);
+            EXPECT_LT(ink.right(), row.left() + 100);
+        } else {
+            EXPECT_GT(ink.left(), row.left() + 100);
+            EXPECT_LE(ink.right(), row.right() - 5);
+        }
+    }
+}
+
 } // namespace

@@ -172,21 +172,57 @@ TEST_F(FormResTest, UnreadableReplacementShowsTheErrorAndLaterPicturesStayBuiltI
 {
     MakePicture(QStringLiteral("bg.jpg"), QSize(600, 450), QColor(200, 30, 30));
     MakePicture(QStringLiteral("btn.bmp"), QSize(85, 21), QColor(10, 10, 200));
+    // The loader goes by the extension alone: a good picture under the wrong extension, or under
+    // one it does not know, cannot be read either.
+    QImage good(600, 323, QImage::Format_RGB32);
+    good.fill(QColor(10, 200, 10));
+    struct Case
     {
-        QFile bad(dir.filePath(QStringLiteral("frame.jpg")));
-        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-        bad.write("this is not a picture");
+        const char* file;
+        const char* format; // what is written: a picture format, or nullptr for text
+    };
+    const Case cases[] = {
+        { "frame.jpg", nullptr },
+        { "frame.jpg", "PNG" },
+        { "frame.bmp", "JPG" },
+        { "frame.xyz", "BMP" },
+        { "frame", "BMP" },
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        QFile::remove(path);
+        if (c.format) {
+            ASSERT_TRUE(good.save(path, c.format)) << c.file;
+        } else {
+            QFile bad(path);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write("this is not a picture");
+        }
+        // ImgBGMain comes before ImgFrameBG, ImgBtnN after it.
+        WriteIni(
+            QByteArray("[FormRes_TImage]\nImgBGMain=bg.jpg\nImgFrameBG=") + c.file + "\nImgBtnN=btn.bmp\n");
+        Load();
+        DialogSeam::Reset();
+        DialogSeam::Enable(true);
+        TFormRes res;
+        const std::string name = std::string(c.file) + " as " + (c.format ? c.format : "text");
+        EXPECT_NEAR(CentreColour(res.ImgBGMain->Picture()).red(), 200, 8) << name;
+        EXPECT_TRUE(IsBuiltIn(res.ImgFrameBG)) << name;
+        EXPECT_TRUE(IsBuiltIn(res.ImgBtnN)) << name;
+        ASSERT_EQ(DialogSeam::Shown().size(), 1) << name;
+        EXPECT_EQ(DialogSeam::Shown()[0].kind, DialogSeam::Kind::Error) << name;
+        EXPECT_TRUE(DialogSeam::Shown()[0].text.contains(path)) << name;
+        QFile::remove(path);
     }
-    // ImgBGMain comes before ImgFrameBG, ImgBtnN after it.
-    WriteIni("[FormRes_TImage]\nImgBGMain=bg.jpg\nImgFrameBG=frame.jpg\nImgBtnN=btn.bmp\n");
+    // The same picture under its own extension replaces the built-in one.
+    ASSERT_TRUE(good.save(dir.filePath(QStringLiteral("frame.png")), "PNG"));
+    WriteIni("[FormRes_TImage]\nImgFrameBG=frame.png\n");
     Load();
+    DialogSeam::Reset();
+    DialogSeam::Enable(true);
     TFormRes res;
-    EXPECT_NEAR(CentreColour(res.ImgBGMain->Picture()).red(), 200, 8);
-    EXPECT_TRUE(IsBuiltIn(res.ImgFrameBG));
-    EXPECT_TRUE(IsBuiltIn(res.ImgBtnN));
-    ASSERT_EQ(DialogSeam::Shown().size(), 1);
-    EXPECT_EQ(DialogSeam::Shown()[0].kind, DialogSeam::Kind::Error);
-    EXPECT_TRUE(DialogSeam::Shown()[0].text.contains(QStringLiteral("frame.jpg")));
+    EXPECT_EQ(CentreColour(res.ImgFrameBG->Picture()), QColor(10, 200, 10));
+    EXPECT_TRUE(DialogSeam::Shown().isEmpty());
 }
 
 TEST_F(FormResTest, WizardButtonFacesComeFromTheThreeButtonPictures)

@@ -64,17 +64,30 @@ std::string NameOf(const TFrameBase* page)
 class TRecordingPage : public TFrameBase
 {
 public:
-    TRecordingPage(QWidget* parent, const char* name, std::vector<std::string>& log)
+    TRecordingPage(QWidget* parent, const char* name, std::vector<std::string>& log, bool hidden = true)
         : TFrameBase(parent)
         , m_log(log)
     {
         setObjectName(QString::fromLatin1(name));
-        hide();
+        if (hidden) {
+            hide();
+        }
     }
     bool refuseEnter = false;
     bool refuseLeave = false;
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> messages;
 
+    void InitFrame() override
+    {
+        m_log.push_back(
+            objectName().toStdString() + ".InitFrame" + (isVisibleTo(parentWidget()) ? " shown" : " hidden"));
+        TFrameBase::InitFrame();
+    }
+    void DoneFrame() override
+    {
+        m_log.push_back(objectName().toStdString() + ".DoneFrame");
+        TFrameBase::DoneFrame();
+    }
     bool CanEnter(TFrameBase* from, int direction, LPARAM param) override
     {
         Log("CanEnter", from, direction, param);
@@ -119,8 +132,8 @@ protected:
         a = new TRecordingPage(&form, "PageA", log);
         b = new TRecordingPage(&form, "PageB", log);
     }
+    std::vector<std::string> log; // outlives the form: its pages log DoneFrame
     TFormMain form;
-    std::vector<std::string> log;
     TRecordingPage* a = nullptr;
     TRecordingPage* b = nullptr;
 };
@@ -227,6 +240,66 @@ TEST_F(SwitchToTest, FromNoPageAndToNoPage)
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(form.CurrentPage, nullptr);
+}
+
+namespace {
+
+// Places two recording pages into the next wizard window while it is being built, ahead of its own
+// pages (when its constructor first sets the caption), so that they take part in its creation and
+// destruction like every page it owns.
+class CPagePlanter : public QObject
+{
+public:
+    explicit CPagePlanter(std::vector<std::string>& log)
+        : m_log(log)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CPagePlanter() override { qApp->removeEventFilter(this); }
+    TRecordingPage* first = nullptr;
+    TRecordingPage* second = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (first == nullptr && event->type() == QEvent::WindowTitleChange) {
+            if (auto* form = qobject_cast<TFormMain*>(watched)) {
+                first = new TRecordingPage(form, "PageA", m_log, false);
+                second = new TRecordingPage(form, "PageB", m_log, false);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+} // namespace
+
+TEST(FormMainLifecycle, EveryPageIsInitialisedThenHiddenAndDoneInCreationOrder)
+{
+    std::vector<std::string> log;
+    CPagePlanter planter(log);
+    auto form = std::make_unique<TFormMain>();
+    ASSERT_NE(planter.first, nullptr);
+    const QList<TFrameBase*> pages = form->Pages();
+    ASSERT_EQ(pages.size(), 18);
+    EXPECT_EQ(pages[0], planter.first);
+    EXPECT_EQ(pages[1], planter.second);
+    EXPECT_EQ(pages[2]->objectName(), QStringLiteral("FrameWelcome1"));
+    // Each page is still as it was made when its InitFrame runs, and hidden afterwards.
+    const std::vector<std::string> created { "PageA.InitFrame shown", "PageB.InitFrame shown" };
+    EXPECT_EQ(log, created);
+    for (TFrameBase* page : pages) {
+        EXPECT_FALSE(page->isVisibleTo(form.get())) << page->objectName().toStdString();
+    }
+    ProcessPosted();
+    EXPECT_EQ(form->CurrentPage, form->FrameLicense1);
+    log.clear();
+    form.reset();
+    const std::vector<std::string> destroyed { "PageA.DoneFrame", "PageB.DoneFrame" };
+    EXPECT_EQ(log, destroyed);
 }
 
 TEST(FrameBase, PrevPageIsKeptGoingForwardAndForgottenGoingBack)

@@ -113,7 +113,8 @@ private:
         std::vector<TShot> shots;
         shots.push_back({ QStringLiteral("FormAutorun"), m_autorun.get() });
         shots.push_back({ QStringLiteral("FormProgress"), m_progress.get() });
-        // FormWPSSurvey joins here when it exists.
+        // FormWPSSurvey is not here: the WPS page tour (tests/pages/wps_tour_test.cpp) shoots it
+        // with its list filled.
         return shots;
     }
 
