@@ -617,7 +617,7 @@ TEST_F(ApsimTest, WpsRunsSendTheirStatusEvents)
         const char* Outcome;
         bool Bridge;
         std::vector<std::int32_t> MustContain;
-        std::int32_t Last;
+        std::int32_t Last; // 0: no status event at all
         bool BridgePbc = false; // a bridge's push button instead of its PIN request for "Lab-Mixed"
         const char* Survey = nullptr; // the bridge's survey list (JSON), factory list otherwise
         const char* Joins = nullptr; // the bridge's station SSID after the run
@@ -632,7 +632,10 @@ TEST_F(ApsimTest, WpsRunsSendTheirStatusEvents)
         { "wsc_fail", false, { 3 }, 2 },
         { "too_many_ap", false, { 3, 257 }, 2 },
         { "password_mismatch", false, { 3, 262 }, 2 },
+        { "no_ap", false, { 3, 258 }, 2 },
+        { "none", false, {}, 0 }, // no event at all
         { "configured", true, { 3, 35 }, 34, false, nullptr, "Lab-Mixed" },
+        { "wsc_fail", true, { 3, 35 }, 2 },
         { "configured", true, { 3, 35 }, 34, true, wpsSurvey, "FirstWps" },
     };
     for (const Row& row : rows) {
@@ -652,6 +655,10 @@ TEST_F(ApsimTest, WpsRunsSendTheirStatusEvents)
         const auto reply = Exchange(t.client, t.sim, request);
         ASSERT_TRUE(reply);
         EXPECT_EQ(Result(reply), 1);
+        if (row.Last == 0) {
+            EXPECT_FALSE(t.client.Receive(500)) << "a run without events";
+            continue;
+        }
         std::vector<std::int32_t> statuses;
         while (statuses.empty() || (statuses.back() != row.Last && statuses.size() < 40)) {
             const auto d = t.client.Receive(3000);

@@ -169,6 +169,20 @@ protected:
 
     CtlRun CtlInB(const QStringList& args) { return RunCtl(args, &sim, 0.5, ns.Exec(ns.B), &env); }
 
+    // `qrxctl show` from the other namespace: the SSID it reports (empty when it failed).
+    QString ShownSsid(const QString& mac)
+    {
+        const CtlRun show
+            = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("--json"), QStringLiteral("show") });
+        EXPECT_EQ(show.Code, 0) << show.ErrText().toStdString();
+        return show.Json()
+            .object()
+            .value(QStringLiteral("wireless"))
+            .toObject()
+            .value(QStringLiteral("ssid"))
+            .toString();
+    }
+
     CNetnsPair ns; // declared first: removed after the emulator has stopped
     CApSim sim;
     QProcessEnvironment env;
@@ -205,16 +219,7 @@ TEST_F(NetnsTest, RealBroadcastDiscoverShowAndWrite)
     const CtlRun write = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("set-wireless"),
         QStringLiteral("--ssid"), QStringLiteral("through veth") });
     ASSERT_EQ(write.Code, 0) << write.ErrText().toStdString();
-    const CtlRun show
-        = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("--json"), QStringLiteral("show") });
-    ASSERT_EQ(show.Code, 0) << show.ErrText().toStdString();
-    EXPECT_EQ(show.Json()
-                  .object()
-                  .value(QStringLiteral("wireless"))
-                  .toObject()
-                  .value(QStringLiteral("ssid"))
-                  .toString(),
-        QStringLiteral("through veth"));
+    EXPECT_EQ(ShownSsid(mac), QStringLiteral("through veth"));
 }
 
 // A device that answers by broadcast to 255.255.255.255: the answer reaches qrxctl's socket on
@@ -235,16 +240,7 @@ TEST_F(NetnsTest, ADeviceAnsweringByBroadcastIsFoundAndConfigured)
     EXPECT_EQ(list.at(0).toObject().value(QStringLiteral("ip")).toString(), ns.Net + QStringLiteral("11"));
 
     const QString mac = list.at(0).toObject().value(QStringLiteral("mac")).toString();
-    const CtlRun show
-        = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("--json"), QStringLiteral("show") });
-    ASSERT_EQ(show.Code, 0) << show.ErrText().toStdString();
-    EXPECT_EQ(show.Json()
-                  .object()
-                  .value(QStringLiteral("wireless"))
-                  .toObject()
-                  .value(QStringLiteral("ssid"))
-                  .toString(),
-        QStringLiteral("wireless"));
+    EXPECT_EQ(ShownSsid(mac), QStringLiteral("wireless"));
 }
 
 #endif
