@@ -220,6 +220,14 @@ TEST_F(NetnsTest, RealBroadcastDiscoverShowAndWrite)
         QStringLiteral("--ssid"), QStringLiteral("through veth") });
     ASSERT_EQ(write.Code, 0) << write.ErrText().toStdString();
     EXPECT_EQ(ShownSsid(mac), QStringLiteral("through veth"));
+
+    // The computer's own address on that adapter is refused before anything is sent.
+    const CtlRun own = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("set-ip"), QStringLiteral("static"),
+        ns.Net + QStringLiteral("2"), QStringLiteral("255.255.255.0") });
+    EXPECT_EQ(own.Code, 2);
+    EXPECT_TRUE(own.ErrText().contains(QStringLiteral("The IP Address is the same as local host IP.")))
+        << own.ErrText().toStdString() << own.OutText().toStdString();
+    EXPECT_TRUE(sim.Requests(QStringLiteral("set_ip")).isEmpty());
 }
 
 // A device that answers by broadcast to 255.255.255.255: the answer reaches qrxctl's socket on
