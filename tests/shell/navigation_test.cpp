@@ -606,9 +606,9 @@ TEST(ExitQuestion, YesClosesWithOkNoLeavesEverything)
 
 TEST(EngineMessages, ReachThePageOnShowOrAreDropped)
 {
+    std::vector<std::string> log; // outlives the window, whose end the page records
     TFormMain form;
     ProcessPosted();
-    std::vector<std::string> log;
     auto* page = new TRecordingPage(&form, "PageA", log);
 
     form.CurrentPage = nullptr;
