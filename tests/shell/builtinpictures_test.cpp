@@ -76,6 +76,12 @@ TEST(BuiltInPictures, BmpDecoderGivesTheGeneralReadersPixelsBothRowOrders)
 TEST(BuiltInPictures, BmpDecoderRefusesWhatItDoesNotTake)
 {
     const QByteArray bmp = Encoded(Pattern(), "BMP");
+    // The sound file with one 32-bit header field changed.
+    const auto patched = [&bmp](int at, quint32 value) {
+        QByteArray b = bmp;
+        PutU32(b, at, value);
+        return b;
+    };
     struct
     {
         const char* what;
@@ -91,30 +97,10 @@ TEST(BuiltInPictures, BmpDecoderRefusesWhatItDoesNotTake)
                 b[28] = 32;
                 return b;
             }() },
-        { "compressed",
-            [&] {
-                QByteArray b = bmp;
-                PutU32(b, 30, 1);
-                return b;
-            }() },
-        { "zero width",
-            [&] {
-                QByteArray b = bmp;
-                PutU32(b, 18, 0);
-                return b;
-            }() },
-        { "pixels beyond the end",
-            [&] {
-                QByteArray b = bmp;
-                PutU32(b, 10, quint32(b.size() - 4));
-                return b;
-            }() },
-        { "huge",
-            [&] {
-                QByteArray b = bmp;
-                PutU32(b, 18, 0x7FFFFFFF);
-                return b;
-            }() },
+        { "compressed", patched(30, 1) },
+        { "zero width", patched(18, 0) },
+        { "pixels beyond the end", patched(10, quint32(bmp.size() - 4)) },
+        { "huge", patched(18, 0x7FFFFFFF) },
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(Bmp(c.bytes).isNull()) << c.what;
