@@ -281,13 +281,13 @@ void TSortListView::SetCellImage(QTreeWidgetItem* item, int column, int imageInd
     }
     item->setData(column, kImageRole, imageIndex);
     if (imageIndex >= 0 && imageIndex < m_smallImages.size()) {
-        item->setIcon(column, QIcon(m_smallImages.at(imageIndex)));
+        item->setIcon(column, QIcon(QPixmap::fromImage(m_smallImages.at(imageIndex))));
     } else {
         item->setIcon(column, QIcon());
     }
 }
 
-void TSortListView::SetSmallImages(const QList<QPixmap>& images)
+void TSortListView::SetSmallImages(const QList<QImage>& images)
 {
     m_smallImages = images;
     if (!images.isEmpty()) {

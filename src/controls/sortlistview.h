@@ -108,8 +108,8 @@ public:
     void SetCellImage(QTreeWidgetItem* item, int column, int imageIndex);
 
     // The small image list (icons of the rows and cells).
-    void SetSmallImages(const QList<QPixmap>& images);
-    const QList<QPixmap>& SmallImages() const { return m_smallImages; }
+    void SetSmallImages(const QList<QImage>& images);
+    const QList<QImage>& SmallImages() const { return m_smallImages; }
 
     // Sorting: stable, by the compare hook; without one, case-insensitive text of SortColunm honouring
     // Increase.
@@ -149,7 +149,7 @@ private:
     QImage m_incBmp;
     QImage m_decBmp;
     QList<Qt::Alignment> m_alignments;
-    QList<QPixmap> m_smallImages;
+    QList<QImage> m_smallImages;
     CompareFn m_compare;
     DrawItemFn m_drawItem;
     CustomDrawFn m_customDraw;

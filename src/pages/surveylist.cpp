@@ -31,15 +31,15 @@ template <typename T> int Sign(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-QList<QPixmap> SurveyIcons()
+QList<QImage> SurveyIcons()
 {
     if (FormRes && FormRes->ImgsType && FormRes->ImgsType->Count() > 0) {
         return FormRes->ImgsType->Images();
     }
     // Without the image form (a list made on its own) the built-in icons serve.
-    QList<QPixmap> icons;
+    QList<QImage> icons;
     for (int i = 0; i < kIconCount; ++i) {
-        icons.append(QPixmap::fromImage(LoadArtwork(QStringLiteral("ImgsType"), i)));
+        icons.append(LoadArtwork(QStringLiteral("ImgsType"), i));
     }
     return icons;
 }
@@ -257,7 +257,7 @@ void DrawSurveyRow(
     tag_AP_ROFIILE entry {};
     SurveyRowEntry(item, entry);
     const QColor textColour = entry.EntryFlag ? QColor(Qt::blue) : QColor(Qt::black);
-    const QList<QPixmap>& images = list->SmallImages();
+    const QList<QImage>& images = list->SmallImages();
     const int imageWidth = images.isEmpty() ? 16 : images.first().width();
 
     const int top = rowRect.top();
@@ -276,7 +276,7 @@ void DrawSurveyRow(
                 // Drawn over what the cell already shows, and never beyond it.
                 p.save();
                 p.setClipRect(cell, Qt::IntersectClip);
-                p.drawPixmap(cell.left() + 1, cell.top(), images.at(icon));
+                p.drawImage(cell.left() + 1, cell.top(), images.at(icon));
                 p.restore();
             }
             cell.setLeft(cell.left() + imageWidth + 1);

@@ -145,11 +145,7 @@ void TFormRes::LoadBuiltIn()
             BuiltInPicturePath(p->objectName()), art ? QSize(art->width, art->height) : QSize());
     }
     ImgsType->SetLoader([] {
-        QList<QPixmap> icons;
-        for (const QImage& icon : BuiltInSurveyIcons()) {
-            icons.append(QPixmap::fromImage(icon));
-        }
-        return icons;
+        return BuiltInSurveyIcons();
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// A list of small pictures of one size (the survey lists' icons).
+// A list of small pictures of one size (the survey lists' icons). The pictures are kept as they
+// were read: a screen pixmap is made only where one is painted, so what the list holds does not
+// depend on how the processor rounds premultiplied alpha.
 
+#include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPixmap>
 
 #include <functional>
 #include <utility>
@@ -22,8 +24,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int Count() const { return static_cast<int>(Loaded().size()); }
-    const QList<QPixmap>& Images() const { return Loaded(); }
-    void Add(const QPixmap& image)
+    const QList<QImage>& Images() const { return Loaded(); }
+    void Add(const QImage& image)
     {
         Loaded();
         m_images.append(image);
@@ -35,14 +37,14 @@ public:
     }
     // The pictures are made by loader when the list is first used (start-up does not wait for
     // pictures nobody shows yet); in place of what the list held.
-    void SetLoader(std::function<QList<QPixmap>()> loader)
+    void SetLoader(std::function<QList<QImage>()> loader)
     {
         m_images.clear();
         m_loader = std::move(loader);
     }
 
 private:
-    const QList<QPixmap>& Loaded() const
+    const QList<QImage>& Loaded() const
     {
         if (m_loader) {
             const auto loader = std::exchange(m_loader, nullptr);
@@ -53,6 +55,6 @@ private:
 
     int m_width;
     int m_height;
-    mutable QList<QPixmap> m_images;
-    mutable std::function<QList<QPixmap>()> m_loader;
+    mutable QList<QImage> m_images;
+    mutable std::function<QList<QImage>()> m_loader;
 };

@@ -97,9 +97,9 @@ TEST(ControlShots, RenderEachControl)
     TSortListView list;
     list.resize(520, 170);
     list.SetGridLines(true);
-    QList<QPixmap> icons;
+    QList<QImage> icons;
     for (int i = 0; i < 9; ++i) {
-        icons.append(QPixmap::fromImage(LoadArtwork(QStringLiteral("ImgsType"), i)));
+        icons.append(LoadArtwork(QStringLiteral("ImgsType"), i));
     }
     list.SetSmallImages(icons);
     list.AddColumn(QString(), 30);

@@ -603,7 +603,7 @@ TEST_F(SurveyDrawTest, StripesSelectionBlueRowsAndIcons)
     EXPECT_TRUE(HasDarkText(img, ssidCell(RowOf(QStringLiteral("zeta")))));
     // The signal icon is copied at the cell's left + 1 and top.
     QTreeWidgetItem* top = List()->Row(0); // Enterprise, 100 %
-    const QImage icon = FormRes->ImgsType->Images().at(8).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage icon = FormRes->ImgsType->Images().at(8).convertToFormat(QImage::Format_ARGB32);
     const QRect tr = List()->RowRect(top);
     const int signalLeft = List()->header()->sectionViewportPosition(SURVEY_COL_SIGNAL) + 1 + 1;
     int matched = 0;

@@ -155,11 +155,11 @@ TEST(ImageList, ALoaderFillsTheListOnFirstUseAndOnlyOnce)
 {
     TImageList list;
     int calls = 0;
-    QPixmap a(16, 16);
+    QImage a(16, 16, QImage::Format_ARGB32);
     a.fill(Qt::red);
     list.SetLoader([&] {
         ++calls;
-        return QList<QPixmap> { a, a };
+        return QList<QImage> { a, a };
     });
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(list.Count(), 2);
@@ -170,11 +170,11 @@ TEST(ImageList, ALoaderFillsTheListOnFirstUseAndOnlyOnce)
 
     // Adding before any use keeps the loaded pictures first; Clear drops a pending loader.
     TImageList early;
-    early.SetLoader([&] { return QList<QPixmap> { a }; });
-    early.Add(QPixmap(16, 16));
+    early.SetLoader([&] { return QList<QImage> { a }; });
+    early.Add(QImage(16, 16, QImage::Format_ARGB32));
     EXPECT_EQ(early.Count(), 2);
     TImageList cleared;
-    cleared.SetLoader([&] { return QList<QPixmap> { a }; });
+    cleared.SetLoader([&] { return QList<QImage> { a }; });
     cleared.Clear();
     EXPECT_EQ(cleared.Count(), 0);
 }

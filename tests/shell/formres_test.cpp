@@ -84,7 +84,7 @@ TEST_F(FormResTest, WithoutASettingsFileEveryPictureIsBuiltInWithItsFormatAndSiz
         EXPECT_TRUE(IsBuiltIn(p)) << names[i].toStdString();
     }
     ASSERT_EQ(res.ImgsType->Count(), 9);
-    for (const QPixmap& icon : res.ImgsType->Images()) {
+    for (const QImage& icon : res.ImgsType->Images()) {
         EXPECT_EQ(icon.size(), QSize(16, 16));
     }
     EXPECT_TRUE(DialogSeam::Shown().isEmpty());
@@ -162,9 +162,11 @@ TEST_F(FormResTest, TheIconListIsNeverReplaced)
         }
         return icons;
     }();
+    // The pictures the list holds are compared, not a screen pixmap made of them: turning
+    // half-transparent pixels into premultiplied form and back rounds differently from one
+    // processor to the next.
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(res.ImgsType->Images()[i].toImage().convertToFormat(QImage::Format_ARGB32),
-            builtIn[i].convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(res.ImgsType->Images()[i], builtIn[i]) << i;
     }
 }
 
