@@ -153,7 +153,7 @@ TEST(ControlShots, RenderEachControl)
             x += w;
             const int img = TSortListView::CellImage(item, c);
             if (img >= 0) {
-                p.drawPixmap(cell.left() + 1, cell.top(), icons.at(img));
+                p.drawImage(cell.left() + 1, cell.top(), icons.at(img));
                 cell.setLeft(cell.left() + 17);
             }
             TSortListView::SubItemTextOut(p, item->text(c), cell, list.ColumnAlignment(c));
