@@ -1,8 +1,11 @@
 // qrx-userguide: turns a Markdown document into a paginated PDF, with the pictures it names
 // (paths relative to the document) embedded.
-//   qrx-userguide <input.md> <output.pdf> [--title <document title>]
-// Headings are coloured and spaced, every page but the first carries the title and a page number,
-// and a level-1 or level-2 heading preceded by a line "<!-- page -->" starts a new page.
+//   qrx-userguide <input.md> <output.pdf> [--title <document title>] [--pictures <folder>]
+// A picture that is not found beside the document is looked for in the --pictures folder (the
+// program's windows, rendered at build time by qrx-guideshots).
+// Pictures are drawn at 3/4 of their pixel size. Headings are coloured and spaced, every page but
+// the first carries the title and a page number, and a line "<!-- page -->" makes what follows
+// start a new page.
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
@@ -25,6 +29,7 @@ namespace {
 
 const QColor kHeading(28, 63, 120);
 const QColor kRule(160, 181, 210);
+constexpr qreal kPictureScale = 0.75;
 
 // Markdown with the page-break markers turned into a token the layout pass recognises.
 QString Preprocess(const QString& text)
@@ -95,7 +100,6 @@ void StyleDocument(QTextDocument& doc, qreal textWidth)
             bf.setBottomMargin(4);
             cursor.setBlockFormat(bf);
         }
-        // Pictures wider than the text area are scaled down to fit.
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.charFormat().isImageFormat()) {
@@ -107,7 +111,9 @@ void StyleDocument(QTextDocument& doc, qreal textWidth)
             if (picture.isNull()) {
                 continue;
             }
-            const qreal width = std::min<qreal>(picture.width(), textWidth);
+            // Drawn at three quarters of their pixel size, so a window and its text share a page;
+            // never wider than the text.
+            const qreal width = std::min<qreal>(picture.width() * kPictureScale, textWidth);
             image.setWidth(width);
             image.setHeight(picture.height() * width / picture.width());
             QTextCursor ic(&doc);
@@ -118,7 +124,46 @@ void StyleDocument(QTextDocument& doc, qreal textWidth)
     }
 }
 
-bool LoadPictures(QTextDocument& doc, const QString& markdown, const QString& baseDir)
+// A heading whose next block (its first line: a picture, or the first line of text) would start on
+// a later page moves to that page too. One heading at a time, laying out again after each.
+void KeepHeadingsWithNext(QTextDocument& doc)
+{
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const qreal pageHeight = doc.pageSize().height();
+    auto pageOf = [pageHeight](qreal y) { return int(y / pageHeight); };
+    for (int moved = 0; moved < 100; ++moved) {
+        // A whole fresh layout each round: the layout is lazy and a format change only marks part
+        // of it for laying out again.
+        doc.markContentsDirty(0, doc.characterCount());
+        doc.pageCount();
+        bool again = false;
+        for (QTextBlock block = doc.begin(); block.isValid() && !again; block = block.next()) {
+            QTextBlockFormat bf = block.blockFormat();
+            const QTextBlock next = block.next();
+            if (bf.headingLevel() == 0 || !next.isValid()
+                || (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                continue;
+            }
+            const qreal nextTop = layout->blockBoundingRect(next).top(); // lays the block out
+            if (!next.layout() || next.layout()->lineCount() == 0) {
+                continue;
+            }
+            const QTextLine first = next.layout()->lineAt(0);
+            const qreal firstBottom = nextTop + first.y() + first.height();
+            if (pageOf(layout->blockBoundingRect(block).top()) != pageOf(firstBottom - 1)) {
+                bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(block).setBlockFormat(bf);
+                again = true;
+            }
+        }
+        if (!again) {
+            return;
+        }
+    }
+}
+
+bool LoadPictures(
+    QTextDocument& doc, const QString& markdown, const QString& baseDir, const QString& pictureDir)
 {
     // Every picture named as ![alt](path) is loaded now, so that a missing one fails the build.
     bool ok = true;
@@ -132,15 +177,18 @@ bool LoadPictures(QTextDocument& doc, const QString& markdown, const QString& ba
         }
         const QString path = markdown.mid(from + 2, close - from - 2).trimmed();
         from = close;
-        const QString file = QFileInfo(path).isAbsolute() ? path : baseDir + u'/' + path;
+        QString file = QFileInfo(path).isAbsolute() ? path : baseDir + u'/' + path;
+        if (!QFileInfo::exists(file) && !pictureDir.isEmpty() && QFileInfo(path).isRelative()) {
+            file = pictureDir + u'/' + path;
+        }
         QImage picture(file);
         if (picture.isNull()) {
             std::fprintf(stderr, "qrx-userguide: cannot read the picture %s\n", qPrintable(file));
             ok = false;
             continue;
         }
-        doc.addResource(
-            QTextDocument::ImageResource, QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()), picture);
+        // Under the name the document resolves the picture's path to.
+        doc.addResource(QTextDocument::ImageResource, doc.baseUrl().resolved(QUrl(path)), picture);
     }
     return ok;
 }
@@ -154,14 +202,20 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    QString title;
-    const qsizetype t = args.indexOf(QStringLiteral("--title"));
-    if (t >= 0 && t + 1 < args.size()) {
-        title = args.at(t + 1);
-        args.remove(t, 2);
-    }
+    auto option = [&args](const QString& name) {
+        QString value;
+        const qsizetype at = args.indexOf(name);
+        if (at >= 0 && at + 1 < args.size()) {
+            value = args.at(at + 1);
+            args.remove(at, 2);
+        }
+        return value;
+    };
+    const QString title = option(QStringLiteral("--title"));
+    const QString pictureDir = option(QStringLiteral("--pictures"));
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: qrx-userguide <input.md> <output.pdf> [--title <text>]\n");
+        std::fprintf(
+            stderr, "usage: qrx-userguide <input.md> <output.pdf> [--title <text>] [--pictures <folder>]\n");
         return 2;
     }
     QFile in(args.at(0));
@@ -189,12 +243,14 @@ int main(int argc, char** argv)
     doc.setDocumentMargin(0);
     // Relative picture names resolve against the document's folder.
     doc.setBaseUrl(QUrl::fromLocalFile(baseDir + u'/'));
-    if (!LoadPictures(doc, markdown, baseDir)) {
+    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    // After the text: setting the text empties the document's resources.
+    if (!LoadPictures(doc, markdown, baseDir, pictureDir)) {
         return 1;
     }
-    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     doc.setPageSize(QSizeF(body.width(), body.height() - kFooter));
     StyleDocument(doc, body.width());
+    KeepHeadingsWithNext(doc);
 
     QPainter p;
     if (!p.begin(&pdf)) {
@@ -211,7 +267,8 @@ int main(int argc, char** argv)
         }
         p.save();
         p.translate(0, -i * page.height());
-        const QRectF clip(0, i * page.height(), page.width(), page.height());
+        // One pixel short of the page, so a picture that starts the next page leaves no line here.
+        const QRectF clip(0, i * page.height(), page.width(), page.height() - 1);
         p.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = clip;
