@@ -1,5 +1,5 @@
 // qrx-setup entry point.
-#include "app/ui/startup.h"
+#include "startup/startup.h"
 
 int main(int argc, char** argv)
 {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 
 #ifdef QRX_TEST_GUI
+#include "app/ui/application.h"
+
 #include <QApplication>
 using TestApp = QApplication;
 #else
@@ -62,6 +64,10 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     TestApp app(argc, argv);
+#ifdef QRX_TEST_GUI
+    // The message boxes take their captions and texts from the settings, as in the program.
+    ConnectDialogsToSettings();
+#endif
     const int result = RUN_ALL_TESTS();
     StopPoolThreads();
     return result;

@@ -10,7 +10,7 @@
 
 #include "../pages/page_fixture.h"
 
-#include "app/ui/startup.h"
+#include "startup/windows.h"
 
 #include <QAbstractButton>
 #include <QByteArray>

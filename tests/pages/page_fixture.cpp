@@ -2,7 +2,7 @@
 
 #include "app/debug.h"
 #include "app/globalvar.h"
-#include "app/ui/startup.h"
+#include "app/ui/application.h"
 #include "app/validation.h"
 #include "controls/imagebuttons.h"
 #include "controls/sortlistview.h"

@@ -4,7 +4,7 @@
 // FormMain_<page>[_<variant>].png and FormMain_FrameWlProfile1_<sub-page>[_<variant>].png.
 #include "wlprofile_fixture.h"
 
-#include "app/ui/startup.h"
+#include "app/ui/application.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 #include "sitesurvey_networks.h"
 #include "wlprofile_fixture.h"
 
-#include "app/ui/startup.h"
+#include "app/ui/application.h"
 #include "controls/smallcontrols.h"
 #include "controls/sortlistview.h"
 #include "pages/formwpssurvey.h"

@@ -6,7 +6,7 @@
 #include "sitesurvey_networks.h"
 
 #include "app/globalvar.h"
-#include "app/ui/startup.h"
+#include "startup/windows.h"
 #include "controls/imagebuttons.h"
 #include "controls/smallcontrols.h"
 #include "controls/sortlistview.h"

@@ -1,5 +1,6 @@
 // The dialog seam: queued answers, defaults, what was shown, the simple message route.
 #include "app/globalvar.h"
+#include "app/ui/application.h"
 #include "platform/core/notify.h"
 #include "platform/ui/dialogs.h"
 
@@ -79,6 +80,38 @@ TEST_F(DialogSeamTest, MessageByKeyReadsTheSettingsAtShowTime)
         QStringList({ QStringLiteral("No device here."), QStringLiteral("compiled default"),
             QStringLiteral("Changed text") }));
     EXPECT_EQ(DialogSeam::Shown()[2].kind, DialogSeam::Kind::Question);
+}
+
+// The platform asks the program for captions and texts each time a box is shown; without a
+// provider captions are empty and texts keep their defaults.
+TEST_F(DialogSeamTest, CaptionsAndTextsComeFromTheProgramAtShowTime)
+{
+    SetDialogTexts({});
+    MessageBoxInfo(QStringLiteral("a"));
+    ShowExceptionBox(QStringLiteral("b"));
+    ShowMessageByKey("Key", QStringLiteral("default"));
+
+    QString message = QStringLiteral("Notice 1");
+    CDialogTexts texts;
+    texts.MessageCaption = [&] { return message; };
+    texts.ProgramCaption = [] { return QStringLiteral("Program"); };
+    texts.MessageText = [](const QString& key, const QString& def) -> QString { return key + u'|' + def; };
+    SetDialogTexts(std::move(texts));
+    MessageBoxQuestion(QStringLiteral("c"));
+    message = QStringLiteral("Notice 2");
+    ShowMessageByKey("Key", QStringLiteral("default"));
+    ShowSimpleMessageBox(QStringLiteral("d"));
+    ConnectDialogsToSettings();
+
+    const auto shown = DialogSeam::Shown();
+    ASSERT_EQ(shown.size(), 6);
+    const QStringList captions = { shown[0].caption, shown[1].caption, shown[2].caption, shown[3].caption,
+        shown[4].caption, shown[5].caption };
+    EXPECT_EQ(captions,
+        QStringList({ QString(), QString(), QString(), QStringLiteral("Notice 1"), QStringLiteral("Notice 2"),
+            QStringLiteral("Program") }));
+    EXPECT_EQ(shown[2].text, QStringLiteral("default"));
+    EXPECT_EQ(shown[4].text, QStringLiteral("Key|default"));
 }
 
 TEST_F(DialogSeamTest, SaveAndPrintDialogs)

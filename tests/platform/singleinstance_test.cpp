@@ -5,6 +5,9 @@
 
 #include <QUuid>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 QString UniqueName()
@@ -22,15 +25,19 @@ TEST(InstanceMarker, SecondHolderIsRefusedUntilTheFirstCloses)
     CInstanceMarker second;
     EXPECT_EQ(second.Create(name), CInstanceMarker::Result::AlreadyExists);
     EXPECT_FALSE(second.IsHeld());
-    EXPECT_FALSE(CheckSingleInstance(name, second));
+    std::vector<std::string> logged;
+    const auto log = [&](const char* line) { logged.emplace_back(line); };
+    EXPECT_FALSE(CheckSingleInstance(name, second, log));
+    EXPECT_EQ(logged, std::vector<std::string>({ "FAIL another instance is running" }));
 
     // Another name does not collide.
     CInstanceMarker other;
-    EXPECT_TRUE(CheckSingleInstance(UniqueName(), other));
+    EXPECT_TRUE(CheckSingleInstance(UniqueName(), other, log));
 
     first.Close();
-    EXPECT_TRUE(CheckSingleInstance(name, second));
+    EXPECT_TRUE(CheckSingleInstance(name, second, log));
     EXPECT_TRUE(second.IsHeld());
+    EXPECT_EQ(logged.size(), 1u); // a marker made logs nothing
 }
 
 TEST(InstanceMarker, NamesOfAnyLengthAndTextWork)

@@ -3,7 +3,7 @@
 // FormMain_FrameWlProfile1_<sub-page instance>.png for the profile sub-pages, and <form name>.png
 // for the other windows. Add a window or sub-page by adding an entry to the list below.
 #include "app/globalvar.h"
-#include "app/ui/startup.h"
+#include "app/ui/application.h"
 #include "launcher/formautorun.h"
 #include "platform/core/messages.h"
 #include "shell/formmain.h"

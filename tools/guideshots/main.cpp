@@ -5,7 +5,7 @@
 // data get a fixed demonstration device, set where the device's answers would have put it. Every
 // picture the guides name is written here; the guide builder fails on a missing one.
 #include "app/globalvar.h"
-#include "app/ui/startup.h"
+#include "app/ui/application.h"
 #include "app/ui/widgetutils.h"
 #include "controls/imagebuttons.h"
 #include "controls/smallcontrols.h"
@@ -265,6 +265,7 @@ int main(int argc, char** argv)
         return 1;
     }
     InstallApplicationFont();
+    ConnectDialogsToSettings();
     CShots shots(args.at(1));
 
     auto res = std::make_unique<TFormRes>();

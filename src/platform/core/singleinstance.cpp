@@ -1,7 +1,5 @@
 #include "platform/core/singleinstance.h"
 
-#include "app/debug.h"
-
 #include <QCryptographicHash>
 
 #include <cerrno>
@@ -50,17 +48,18 @@ void CInstanceMarker::Close()
     }
 }
 
-bool CheckSingleInstance(const QString& mutexName, CInstanceMarker& marker)
+bool CheckSingleInstance(
+    const QString& mutexName, CInstanceMarker& marker, const std::function<void(const char*)>& log)
 {
     switch (marker.Create(mutexName)) {
     case CInstanceMarker::Result::Created:
         return true;
     case CInstanceMarker::Result::AlreadyExists:
-        DebugPrint("FAIL another instance is running");
+        log("FAIL another instance is running");
         return false;
     case CInstanceMarker::Result::Failed:
         break;
     }
-    DebugPrint("FAIL CreateMutex()");
+    log("FAIL CreateMutex()");
     return false;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CInstanceMarker
 {
 public:
@@ -27,7 +29,8 @@ private:
     int fd_ = -1;
 };
 
-// True when this is the only running instance for mutexName; the marker stays held. Logs
+// True when this is the only running instance for mutexName; the marker stays held. Hands log
 // "FAIL CreateMutex()" when the marker cannot be made, "FAIL another instance is running" when
 // another process holds it.
-bool CheckSingleInstance(const QString& mutexName, CInstanceMarker& marker);
+bool CheckSingleInstance(
+    const QString& mutexName, CInstanceMarker& marker, const std::function<void(const char*)>& log);

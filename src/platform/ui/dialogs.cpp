@@ -1,6 +1,5 @@
 #include "platform/ui/dialogs.h"
 
-#include "app/globalvar.h"
 #include "platform/core/notify.h"
 
 #include <QApplication>
@@ -35,6 +34,22 @@ SeamState& State()
         }
     }
     return state;
+}
+
+CDialogTexts& Texts()
+{
+    static CDialogTexts texts;
+    return texts;
+}
+
+QString MessageCaption()
+{
+    return Texts().MessageCaption ? Texts().MessageCaption() : QString();
+}
+
+QString ProgramCaption()
+{
+    return Texts().ProgramCaption ? Texts().ProgramCaption() : QString();
 }
 
 QWidget* DialogParent()
@@ -156,9 +171,14 @@ bool DialogSeam::TakePrintAccepted(bool& accepted)
     return true;
 }
 
+void SetDialogTexts(CDialogTexts texts)
+{
+    Texts() = std::move(texts);
+}
+
 int MessageBoxInfo(const QString& text)
 {
-    const QString caption = g_Var.MsgTitle;
+    const QString caption = MessageCaption();
     if (DialogSeam::IsActive()) {
         DialogSeam::Record(DialogSeam::Kind::Info, caption, text);
         int answer = mrOk;
@@ -172,7 +192,7 @@ int MessageBoxInfo(const QString& text)
 
 int MessageBoxQuestion(const QString& text)
 {
-    const QString caption = g_Var.MsgTitle;
+    const QString caption = MessageCaption();
     if (DialogSeam::IsActive()) {
         DialogSeam::Record(DialogSeam::Kind::Question, caption, text);
         int answer = mrNo;
@@ -185,14 +205,13 @@ int MessageBoxQuestion(const QString& text)
 
 int ShowMessageByKey(const char* key, const QString& def, bool question)
 {
-    const QString text
-        = g_Var.Ini ? g_Var.Ini->ReadString(QStringLiteral("Message"), QString::fromLatin1(key), def) : def;
+    const QString text = Texts().MessageText ? Texts().MessageText(QString::fromLatin1(key), def) : def;
     return question ? MessageBoxQuestion(text) : MessageBoxInfo(text);
 }
 
 void ShowExceptionBox(const QString& message)
 {
-    const QString caption = g_Var.AppTitle;
+    const QString caption = ProgramCaption();
     if (DialogSeam::IsActive()) {
         DialogSeam::Record(DialogSeam::Kind::Error, caption, message);
         int ignored = mrOk;
@@ -205,7 +224,7 @@ void ShowExceptionBox(const QString& message)
 
 void ShowSimpleMessageBox(const QString& text)
 {
-    const QString caption = g_Var.AppTitle;
+    const QString caption = ProgramCaption();
     if (DialogSeam::IsActive()) {
         DialogSeam::Record(DialogSeam::Kind::Simple, caption, text);
         int ignored = mrOk;

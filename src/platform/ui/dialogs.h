@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class QPrinter;
 
@@ -19,16 +21,30 @@ constexpr int mrIgnore = 5;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
 
-// An error or notice: information icon, OK; caption g_Var.MsgTitle. Returns mrOk.
+// What the boxes take from the program, asked each time a box is shown. Unset, captions are empty
+// and texts by key are their defaults.
+struct CDialogTexts
+{
+    // Caption of notices and questions.
+    std::function<QString()> MessageCaption;
+    // Caption of the error box and the simple message.
+    std::function<QString()> ProgramCaption;
+    // The text stored under key, or def.
+    std::function<QString(const QString& key, const QString& def)> MessageText;
+};
+// Replaces what the boxes take from the program.
+void SetDialogTexts(CDialogTexts texts);
+
+// An error or notice: information icon, OK; the message caption. Returns mrOk.
 int MessageBoxInfo(const QString& text);
-// A question: Yes and No, no icon; caption g_Var.MsgTitle. Returns mrYes or mrNo.
+// A question: Yes and No, no icon; the message caption. Returns mrYes or mrNo.
 int MessageBoxQuestion(const QString& text);
-// The text of section "Message" under key (default def), read now, shown as a notice or question.
+// The program's text under key (default def), read now, shown as a notice or question.
 int ShowMessageByKey(const char* key, const QString& def, bool question = false);
-// The platform's error box for an exception that reached the message loop (caption AppTitle).
+// The platform's error box for an exception that reached the message loop (the program caption).
 void ShowExceptionBox(const QString& message);
 
-// The platform's simple message dialog: caption AppTitle, OK, no icon.
+// The platform's simple message dialog: the program caption, OK, no icon.
 void ShowSimpleMessageBox(const QString& text);
 // Routes ShowSimpleMessage (platform/core/notify.h) to ShowSimpleMessageBox.
 void InstallSimpleMessageBox();

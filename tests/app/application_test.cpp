@@ -1,7 +1,7 @@
-// Start-up helpers that run inside the test program: the exception guard of the message loop and
+// The application-wide pieces inside the test program: the exception guard of the message loop and
 // the application font.
 #include "app/globalvar.h"
-#include "app/ui/startup.h"
+#include "app/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 #include <gtest/gtest.h>

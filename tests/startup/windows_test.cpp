@@ -1,14 +1,13 @@
 // Start-up: the windows in their order with the launcher as the main window, their clean-up, and
 // a second copy of the program that ends at once.
-#include "app/ui/startup.h"
+#include "startup/windows.h"
+
 #include "launcher/formautorun.h"
 #include "launcher/framelicense.h"
-#include "launcher_fixture.h"
+#include "launcher/launcher_fixture.h"
+#include "pages/formwpssurvey.h"
 #include "platform/core/singleinstance.h"
 #include "platform/ui/dialogs.h"
-#if __has_include("pages/formwpssurvey.h")
-#include "pages/formwpssurvey.h"
-#endif
 #include "protocol/formudp.h"
 #include "shell/formmain.h"
 #include "shell/formres.h"
@@ -72,16 +71,11 @@ TEST_F(StartupTest, CreatesTheWindowsInOrderWithTheLauncherAsMainWindow)
     {
         CQrxWindows windows;
         CreateQrxWindows(windows);
-        ASSERT_GE(windows.CreationOrder.size(), 4);
-        EXPECT_EQ(windows.CreationOrder.mid(0, 4),
-            QStringList({ QStringLiteral("FormRes"), QStringLiteral("FormAutorun"),
-                QStringLiteral("FormMain"), QStringLiteral("FormUDP") }));
-#if __has_include("pages/formwpssurvey.h")
         // The WPS survey dialog comes last.
-        ASSERT_EQ(windows.CreationOrder.size(), 5);
-        EXPECT_EQ(windows.CreationOrder.at(4), QStringLiteral("FormWPSSurvey"));
+        EXPECT_EQ(windows.CreationOrder,
+            QStringList({ QStringLiteral("FormRes"), QStringLiteral("FormAutorun"),
+                QStringLiteral("FormMain"), QStringLiteral("FormUDP"), QStringLiteral("FormWPSSurvey") }));
         EXPECT_EQ(FormWPSSurvey, windows.WpsSurvey.get());
-#endif
         EXPECT_EQ(FormRes, windows.ImageForm.get());
         EXPECT_EQ(FormAutorun, windows.Launcher.get());
         EXPECT_EQ(FormMain, windows.Wizard.get());
@@ -102,9 +96,7 @@ TEST_F(StartupTest, CreatesTheWindowsInOrderWithTheLauncherAsMainWindow)
     EXPECT_EQ(FormAutorun, nullptr);
     EXPECT_EQ(FormMain, nullptr);
     EXPECT_EQ(FormUDP, nullptr);
-#if __has_include("pages/formwpssurvey.h")
     EXPECT_EQ(FormWPSSurvey, nullptr);
-#endif
     EXPECT_EQ(ApplicationMainWindow(), nullptr);
 }
 

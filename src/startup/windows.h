@@ -1,7 +1,5 @@
 #pragma once
-
-#include <functional>
-// The program's entry: settings, single instance, windows, message loop, clean-up.
+// The windows of a run: which exist, in which order they are made, and how they go.
 
 #include <QStringList>
 
@@ -13,18 +11,7 @@ class TFormRes;
 class TFormAutorun;
 class TFormMain;
 class TFormUDP;
-
-// The program's entry: settings, single instance, windows, message loop, clean-up. Always 0.
-int RunQrxSetup(int argc, char** argv);
-
-// Runs one event delivery; an exception it raises is shown in the error box (a non-standard one
-// with the empty message) and false is returned, so the message loop goes on.
-bool DeliverGuarded(const std::function<bool()>& deliver);
-
-// Registers the Tahoma fonts of the Wine font folder with the application (when present) and makes
-// Tahoma 8 pt the application font; otherwise the desktop's sans-serif at 8 pt. True when Tahoma
-// was found. Needs the application object.
-bool InstallApplicationFont();
+class TFormWPSSurvey;
 
 // The windows of a run. Destroyed in the reverse order of their creation, WPS survey dialog and
 // engine first: the engine logs out of a device while it goes and still needs g_Var and the log,
@@ -35,7 +22,9 @@ struct CQrxWindows
     std::unique_ptr<TFormAutorun> Launcher; // FormAutorun, the application's main window
     std::unique_ptr<TFormMain> Wizard; // FormMain
     std::unique_ptr<TFormUDP> Engine; // FormUDP
-    std::unique_ptr<QWidget> WpsSurvey; // FormWPSSurvey, when the program has that dialog
+    // FormWPSSurvey. Never used by the pages (each use creates a dialog of its own); it is made for
+    // the order's sake.
+    std::unique_ptr<TFormWPSSurvey> WpsSurvey;
     // Form names in the order they were created.
     QStringList CreationOrder;
 
