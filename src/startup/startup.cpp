@@ -4,6 +4,7 @@
 #include "app/globalvar.h"
 #include "app/ui/application.h"
 #include "launcher/formautorun.h"
+#include "platform/core/display.h"
 #include "platform/core/singleinstance.h"
 #include "platform/ui/dialogs.h"
 #include "startup/windows.h"
@@ -41,6 +42,18 @@ void ShowStartupException(const QString& message)
     }
 }
 
+// The one sentence printed when the window system cannot be reached.
+QString NoDisplaySentence(const CDisplayProbe& probe)
+{
+    const QString need = QStringLiteral("needs a graphical session (an X11 or Wayland desktop) to run.");
+    if (probe.Display.isEmpty()) {
+        return QStringLiteral("qrx-setup found no X display to open (DISPLAY is not set) and ") + need;
+    }
+    const QString kind = probe.System == u"Wayland" ? QStringLiteral("Wayland") : QStringLiteral("X");
+    return QStringLiteral("qrx-setup could not open the %1 display \"%2\" and ").arg(kind, probe.Display)
+        + need;
+}
+
 // Step 7: the message loop runs until the launcher closes.
 void RunMessageLoop(CQrxWindows& w)
 {
@@ -61,6 +74,11 @@ void RunMessageLoop(CQrxWindows& w)
 
 int RunQrxSetup(int argc, char** argv)
 {
+    // The program takes no options, and Qt is given none of its own (-platform, -qwindowtitle, ...):
+    // the application object sees the program name alone.
+    static char fallbackName[] = "qrx-setup";
+    char* qtArgv[] = { argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr };
+    int qtArgc = 1;
     // Step 1 happened before this function: g_Debug and g_Var are static objects.
     ConnectDialogsToSettings();
     CInstanceMarker marker;
@@ -75,8 +93,15 @@ int RunQrxSetup(int argc, char** argv)
         if (!CheckSingleInstance(g_Var.MutexName, marker, log)) {
             return 0;
         }
-        // Step 4.
-        app = std::make_unique<CQrxApplication>(argc, argv);
+        // Step 4. Qt ends the process with its own message when it cannot open its window system,
+        // so that is asked first and explained.
+        CDisplayProbe display = ProbeDisplay();
+        if (!display.Reachable) {
+            std::fprintf(stderr, "%s\n", NoDisplaySentence(display).toLocal8Bit().constData());
+            return kNoDisplayExitCode;
+        }
+        app = std::make_unique<CQrxApplication>(qtArgc, qtArgv);
+        display.Connection.reset();
         QApplication::setApplicationName(g_Var.AppTitle);
         InstallSimpleMessageBox();
 

@@ -2,5 +2,8 @@
 // The program's run: settings, single instance, application object, windows, message loop and
 // clean-up.
 
-// The program's entry. Always 0.
+// Exit code of a start without a window system to show the windows on.
+constexpr int kNoDisplayExitCode = 1;
+
+// The program's entry: 0, or kNoDisplayExitCode. The command line is not read.
 int RunQrxSetup(int argc, char** argv);

@@ -1,91 +1,18 @@
 // The program as a process: it starts under the offscreen platform and logs its start; a second
 // copy exits at once with code 0, shows nothing and leaves its line in a numbered log.
-#include "platform/core/singleinstance.h"
+#include "process_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QUuid>
 
 #ifdef QRX_SETUP_EXE
 
 namespace {
 
-class SetupProcessTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        program = dir.filePath(QStringLiteral("qrx-setup"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QRX_SETUP_EXE), program));
-        // A short name of its own so that no other copy on this machine collides with the test.
-        shortName = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        QFile ini(dir.filePath(QStringLiteral("qrx-setup.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Product]\nShortName=" + shortName.toUtf8() + "\nAppTitle=Process Test\n");
-        ini.close();
-        QFile log(dir.filePath(QStringLiteral("qrx-setup.Log")));
-        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
-    }
-
-    void TearDown() override
-    {
-        if (first.state() != QProcess::NotRunning) {
-            first.kill();
-            first.waitForFinished(10000);
-        }
-    }
-
-    void Start(QProcess& p, const QString& platform = QStringLiteral("offscreen"))
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        env.insert(QStringLiteral("QRX_DIALOG_SEAM"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        p.setProgram(program);
-        p.setWorkingDirectory(dir.path());
-        p.start();
-        ASSERT_TRUE(p.waitForStarted(10000));
-    }
-
-    QByteArray Read(const char* name) const
-    {
-        QFile f(dir.filePath(QString::fromUtf8(name)));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // True once the running copy holds its single-instance marker.
-    bool MarkerHeld() const
-    {
-        CInstanceMarker probe;
-        return probe.Create(shortName + u"_Mutex") == CInstanceMarker::Result::AlreadyExists;
-    }
-
-    template <class Pred> static bool WaitFor(Pred pred, int ms = 30000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!pred()) {
-            if (deadline.hasExpired()) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(20);
-        }
-        return true;
-    }
-
-    QTemporaryDir dir;
-    QString program;
-    QString shortName;
-    QProcess first;
-};
+using startuptest::SetupProcessTest;
 
 TEST_F(SetupProcessTest, StartsLogsAndRefusesASecondCopy)
 {
