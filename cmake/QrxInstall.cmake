@@ -1,10 +1,17 @@
 # `cmake --install <build> --prefix <folder>` fills <folder> with what the installation disc (or a
-# USB stick) carries: the program at the root with its settings file, documents and starters.
+# USB stick) carries: the programs at the root with their settings file, documents and starters,
+# and, in lib/, every library and Qt plugin they need that a desktop does not have (see
+# cmake/QrxBundle.cmake), so that the folder runs where no Qt is installed. The component Programs
+# is the programs with their libraries alone (`cmake --install <build> --component Programs`).
 set(QRX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 
-if(TARGET qrx-setup)
-  install(TARGETS qrx-setup RUNTIME DESTINATION .)
-endif()
+option(QRX_DISC_BUNDLE "Copy Qt, ICU, libjpeg and their dependencies into the installed folder" ON)
+
+foreach(program qrx-setup qrxctl)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT Programs)
+  endif()
+endforeach()
 
 install(FILES
   ${QRX_DIST_DIR}/qrx-setup.ini
@@ -23,4 +30,26 @@ install(FILES ${QRX_DIST_DIR}/QIG/README.txt DESTINATION QIG)
 if(TARGET qrx-guides)
   install(FILES ${QRX_USER_GUIDE_PDF} DESTINATION .)
   install(FILES ${QRX_QIG_PDF} DESTINATION QIG)
+endif()
+
+if(QRX_DISC_BUNDLE AND TARGET qrx-setup)
+  find_program(QRX_PATCHELF patchelf)
+  if(NOT QRX_PATCHELF)
+    message(FATAL_ERROR "patchelf is needed to make the disc folder (scripts/bootstrap installs it); "
+                        "or configure with -DQRX_DISC_BUNDLE=OFF")
+  endif()
+  # qt.conf beside the programs points Qt at the folder's own plugins.
+  install(FILES ${QRX_DIST_DIR}/qt.conf DESTINATION . COMPONENT Programs)
+  set(qt_plugins "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+  set(programs qrx-setup)
+  if(TARGET qrxctl)
+    list(APPEND programs qrxctl)
+  endif()
+  install(CODE "
+    set(QRX_BUNDLE_PROGRAMS \"${programs}\")
+    set(QRX_BUNDLE_QT_PLUGINS \"${qt_plugins}\")
+    set(QRX_BUNDLE_SYSTEM_LIBRARIES \"${PROJECT_SOURCE_DIR}/cmake/disc-system-libraries.txt\")
+    set(QRX_BUNDLE_PATCHELF \"${QRX_PATCHELF}\")
+  " COMPONENT Programs)
+  install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/QrxBundle.cmake COMPONENT Programs)
 endif()

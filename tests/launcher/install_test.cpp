@@ -94,6 +94,9 @@ TEST_F(InstallTest, EveryFileOfTheDiscIsThere)
         bool executable;
     } files[] = {
         { "qrx-setup", true },
+        { "qrxctl", true },
+        { "qt.conf", false },
+        { "lib/libQt6Core.so.6", false },
         { "qrx-setup.ini", false },
         { "QRX-512_User_Guide.pdf", false },
         { "QIG/QRX-512_Quick_Installation_Guide.pdf", false },

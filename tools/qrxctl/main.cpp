@@ -3,6 +3,7 @@
 #include "qrxctl.h"
 
 #include "app/globalvar.h"
+#include "app/ownplugins.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOwnQtPluginsOnly();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qrxctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QRXCTL_VERSION));
