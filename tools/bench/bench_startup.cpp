@@ -1,8 +1,10 @@
 // Start-up of qrx-setup to the launcher shown (offscreen platform) against a minimal Qt Widgets
 // program that opens one 600 x 450 window, side by side in one run; the resident memory of the
-// running wizard (launcher and wizard window created); and the wake-ups of an idle qrx-setup.
+// running wizard (launcher and wizard window created); and the wake-ups of an idle qrx-setup. The
+// disc's copy of qrx-setup, which loads the Qt, ICU and libjpeg it carries (installed by
+// scripts/bench), is measured in the same rounds against the same minimal window.
 //
-// Both programs are started as child processes with QRX_BENCH_EXIT_ON_SHOWN set: each prints
+// The programs are started as child processes with QRX_BENCH_EXIT_ON_SHOWN set: each prints
 // "SHOWN" once its window has been painted, then its VmRSS line (qrx-setup once the wizard window
 // stands behind the launcher), and leaves. The start-up time runs from the spawn to the "SHOWN"
 // line. The children run in a network namespace of their own with only loopback (when permitted),
@@ -96,7 +98,11 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The three programs in turn, round after round, so that a change in the machine's load meets all
+#ifndef QRX_DISC_SETUP_EXE
+#define QRX_DISC_SETUP_EXE ""
+#endif
+
+// The programs in turn, round after round, so that a change in the machine's load meets all
 // of them alike; the figures are the medians of the rounds (a run slowed by something else on the
 // machine moves a median little).
 void BM_StartupSideBySide(benchmark::State& state)
@@ -105,23 +111,32 @@ void BM_StartupSideBySide(benchmark::State& state)
     RunToShown(QRX_MINIMAL_EXE); // warm the file cache
     RunToShown(QRX_MINIMAL_EXE, "--text");
     RunToShown(QRX_SETUP_EXE);
-    std::vector<double> minimal, text, qrx;
+    // The disc's copy with its own Qt, ICU and libjpeg, when scripts/bench has installed it.
+    const bool disc = ::access(QRX_DISC_SETUP_EXE, X_OK) == 0;
+    if (disc) {
+        RunToShown(QRX_DISC_SETUP_EXE);
+    }
+    std::vector<double> minimal, text, qrx, discMs;
     double rss = 0;
     for (auto _ : state) {
         const CRun a = RunToShown(QRX_MINIMAL_EXE);
         const CRun b = RunToShown(QRX_MINIMAL_EXE, "--text");
         const CRun c = RunToShown(QRX_SETUP_EXE);
-        if (!a.ok || !b.ok || !c.ok) {
+        const CRun d = disc ? RunToShown(QRX_DISC_SETUP_EXE) : CRun { true, 0, 0 };
+        if (!a.ok || !b.ok || !c.ok || !d.ok) {
             state.SkipWithError("a program did not report its window shown");
             break;
         }
         minimal.push_back(a.seconds * 1e3);
         text.push_back(b.seconds * 1e3);
         qrx.push_back(c.seconds * 1e3);
+        discMs.push_back(d.seconds * 1e3);
         rss = std::max(rss, c.rssMb);
-        state.SetIterationTime(a.seconds + b.seconds + c.seconds);
+        state.SetIterationTime(a.seconds + b.seconds + c.seconds + d.seconds);
     }
-    const double m = Median(minimal), t = Median(text), q = Median(qrx);
+    const double m = Median(minimal), t = Median(text), q = Median(qrx), dq = Median(discMs);
+    state.counters["disc_ms"] = dq;
+    state.counters["disc_startup_ratio"] = m > 0 ? dq / m : 0;
     state.counters["minimal_ms"] = m;
     state.counters["minimal_text_ms"] = t;
     state.counters["qrx_setup_ms"] = q;
