@@ -137,3 +137,21 @@ wait_device_listed() {
   done
   fail "the device list did not list the emulated device"
 }
+
+# Xvfb on a free display number (its lock file lies in the shared /tmp), with the X sockets in a
+# private folder; sets DISPLAY once the server answers.
+start_xvfb() {
+  mkdir -p /tmp/.X11-unix && mount -t tmpfs tmpfs /tmp/.X11-unix || fail "no private X socket folder"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=:$(head -1 "$WORK/display")
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return
+    sleep 0.1
+  done
+  fail "Xvfb does not answer on $DISPLAY"
+}

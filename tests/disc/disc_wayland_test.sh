@@ -32,11 +32,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QRX_ADAPTERS=lo QT_QPA_PLATFORM=wayland
 
 start_apsim
-mkdir -p /tmp/.X11-unix && mount -t tmpfs tmpfs /tmp/.X11-unix
-Xvfb :5 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-export DISPLAY=:5
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+start_xvfb 1280x1024x24
 
 # A black desktop without panel or animations, so that the only thing on the screen is the window.
 cat >"$WORK/weston.ini" <<'INI'
@@ -57,14 +53,16 @@ weston --backend=x11-backend.so --use-pixman --socket=qrx-x11 --config="$WORK/we
   --width=1024 --height=768 >"$WORK/weston-x11.log" 2>&1 &
 
 # The compositors are up, and the X11 one shows its black desktop (its shell client is running) in
-# its 1024 x 768 window at the top left of the X screen. The X pointer rests outside that window
-# whenever a picture is taken, so that no pointer is drawn on the desktop.
+# its 1024 x 768 window at the top left of the X screen, black but for the pointer. The pointer
+# rests at 500,400 whenever a picture is taken: every place the shell may give a 600 x 450 window
+# covers that point, so the pointer never widens the window's box on the screen.
 ready=0
 for _ in $(seq 150); do
   if [ -S "$XDG_RUNTIME_DIR/qrx-headless" ] && [ -S "$XDG_RUNTIME_DIR/qrx-x11" ]; then
-    xdotool mousemove 500 400 mousemove 1270 1010
+    xdotool mousemove 500 400
     xwd -silent -root >"$WORK/desktop.xwd"
-    if [ "$(xwd_box "$WORK/desktop.xwd" 1024 768)" = "colours 1 box 0 0 0 0" ]; then
+    read -r _ _ _ _ _ w h < <(xwd_box "$WORK/desktop.xwd" 1024 768)
+    if [ "${w:-999}" -lt 64 ] && [ "${h:-999}" -lt 64 ]; then
       ready=1
       break
     fi
@@ -102,7 +100,8 @@ echo "headless: launcher mapped and painted"
 WAYLAND_DISPLAY=qrx-x11 WAYLAND_DEBUG=1 "$DISC/qrx-setup" >"$WORK/qrx.log" 2>&1 &
 qrx=$!
 
-# The box of the window on the screen once it is painted and still: "X Y W H".
+# The box of the window (600 x 450) on the screen once it is painted and still, and other than
+# the box given: "X Y W H".
 window_box() {
   local last="" now box
   for _ in $(seq 150); do
@@ -110,7 +109,7 @@ window_box() {
     xwd -silent -root >"$WORK/now.xwd"
     now=$(xwd_box "$WORK/now.xwd" 1024 768)
     box=${now#* box }
-    if [ "$now" = "$last" ] && [ "${now#colours }" != "$now" ] && [ "${box##* }" != 0 ] && [ "$box" != "${1:-}" ]; then
+    if [ "$now" = "$last" ] && [ "${box#* * }" = "600 450" ] && [ "$box" != "${1:-}" ]; then
       echo "$box"
       return
     fi
@@ -132,7 +131,7 @@ for i in 1 2 3 4 5 6 7 8 9 10; do
   xdotool mousemove $((x + 40 + i * 10)) $((y + 40 + i * 6))
   sleep 0.02
 done
-xdotool mouseup 1 mousemove 1270 1010
+xdotool mouseup 1
 read -r x2 y2 w2 h2 < <(window_box "$x $y $w $h") || exit 1
 [ "$x2 $y2" = "$((x + 100)) $((y + 60))" ] || fail "the drag moved the launcher to $x2,$y2, not $((x + 100)),$((y + 60))"
 grep -q 'xdg_toplevel@[0-9]*\.move(wl_seat@' "$WORK/qrx.log" || fail "the program did not ask the compositor to move the window"
@@ -158,7 +157,7 @@ click_and_wait() {
 # Setup Wizard -> licence (accept, Next) -> two tutorial pages (Next, Next) -> device list. The
 # launcher hides and the wizard window appears where the compositor puts it.
 click_and_wait $((x2 + 454)) $((y2 + 166))
-xdotool mousemove 1270 1010
+xdotool mousemove 500 400
 read -r x y w h < <(window_box "$x2 $y2 $w2 $h2") || exit 1
 [ "$w $h" = "600 450" ] || fail "the wizard is $w x $h on the screen"
 cp "$WORK/now.xwd" "$WORK/wayland-licence.xwd"
@@ -167,7 +166,7 @@ for page in licence tutorial1 tutorial2; do
   click_and_wait $((x + 544)) $((y + 407)) || fail "no page after $page"
 done
 wait_device_listed "$DISC/qrx-setup.Log"
-xdotool mousemove 1270 1010
+xdotool mousemove 500 400
 read -r x y w h < <(window_box) || exit 1
 cp "$WORK/now.xwd" "$WORK/wayland-devicelist.xwd"
 echo "device list reached"

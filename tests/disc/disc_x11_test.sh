@@ -27,14 +27,10 @@ DISC=$WORK/disc
 
 # The emulator is a program of the build (system Qt): it starts before the hiding.
 start_apsim
-mkdir -p /tmp/.X11-unix && mount -t tmpfs tmpfs /tmp/.X11-unix
-Xvfb :5 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-export DISPLAY=:5
+start_xvfb 1024x768x24
 
 hide_system_qt
 
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 QRX_ADAPTERS=lo QT_QPA_PLATFORM=xcb LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/ld" \
   "$DISC/qrx-setup" >"$WORK/qrx.log" 2>&1 &
