@@ -13,6 +13,13 @@
 
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(lib "${root}/lib")
+# The libraries go beside the programs: never into a system prefix, where they would stand among
+# the system's own.
+get_filename_component(real_root "${root}" REALPATH)
+if(real_root MATCHES "^/(usr(/local)?)?/?$")
+  message(FATAL_ERROR "${root} is a system prefix: the disc folder carries its own Qt in lib/. "
+                      "Install into a folder of its own, or configure with -DQRX_DISC_BUNDLE=OFF.")
+endif()
 
 # The plugins: the platforms (X11, Wayland, offscreen), the Wayland shell and decorations, the
 # picture formats that replacement pictures may use besides the built-in BMP and PNG, and compose
