@@ -22,6 +22,7 @@ TFrameWPSSiteSurvey::TFrameWPSSiteSurvey(QWidget* parent)
     GroupBox1 = CreateWlGroupBox(this, "GroupBox1", QStringLiteral("WPS AP List"));
     GroupBox1->setGeometry(0, 0, 553, 257);
     SurveyList = CreateSurveyList(GroupBox1, QRect(8, 20, 537, 190));
+    connect(SurveyList, &TSortListView::ColumnClick, this, &TFrameWPSSiteSurvey::SurveyListColumnClick);
 
     BtnRefresh = CreateWizardButton(this, "BtnRefresh", QStringLiteral("Refresh"), TButtonPlace::Left);
     BtnRefresh->SetBounds(460, 224, BUTTON_WIDTH, BUTTON_HEIGHT);
@@ -66,6 +67,15 @@ void TFrameWPSSiteSurvey::FillList()
     FillSurveyRows(SurveyList, entries, TSurveyTexts::PskCodesOnly);
     BtnRefresh->setEnabled(true);
     PlSearch->hide();
+}
+
+void TFrameWPSSiteSurvey::SurveyListColumnClick(int column)
+{
+    // As on the site survey page: the list has already moved its sort column or turned its
+    // direction; the icon column sorts nothing.
+    if (column > 0) {
+        SurveyList->SortRows();
+    }
 }
 
 void TFrameWPSSiteSurvey::BtnRefreshClick()

@@ -30,6 +30,8 @@ public:
     void FillList();
     // Writes its log line, then StartSearch.
     void BtnRefreshClick();
+    // A header click sorts the rows again, as on the site survey page.
+    void SurveyListColumnClick(int column);
 
     QGroupBox* GroupBox1;
     TSortListView* SurveyList;

@@ -18,6 +18,7 @@
 #include "shell/formmain.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSet>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace pagetest;
@@ -150,6 +152,42 @@ TEST_F(WpsSurveyTest, ListsOnlyWpsNetworksAndSelectTakesTheSsid)
     EXPECT_EQ(Page()->EdtSSID->text(), QStringLiteral("Campus"));
     EXPECT_EQ(Apsim().Keys(), QStringList({ "survey" }));
     EXPECT_TRUE(Page()->BtnNext->isEnabled()); // the device PIN is there, and now the SSID
+}
+
+// A header click sorts the rows as on the site survey page; the icon column sorts nothing.
+TEST_F(WpsSurveyTest, HeaderClicksSortTheRows)
+{
+    ASSERT_TRUE(EnterWithDevice());
+    WithDialog([](TFormWPSSurvey* d) {
+        ASSERT_TRUE(WaitListed(d));
+        TSortListView* list = d->FrameWPSSiteSurvey1->SurveyList;
+        const auto ssids = [list] {
+            QStringList texts;
+            for (int i = 0; i < list->RowCount(); ++i) {
+                texts << list->Row(i)->text(SURVEY_COL_SSID);
+            }
+            return texts;
+        };
+        const auto clickHeader = [list](int column) {
+            QHeaderView* header = list->header();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2));
+            ProcessEvents();
+        };
+        const QStringList bySignal = ssids();
+        clickHeader(SURVEY_COL_ICON);
+        EXPECT_EQ(ssids(), bySignal);
+        clickHeader(SURVEY_COL_SSID); // a new column keeps the direction: descending
+        QStringList expected = bySignal;
+        std::sort(expected.begin(), expected.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
+        EXPECT_EQ(ssids(), expected);
+        clickHeader(SURVEY_COL_SSID);
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(ssids(), expected);
+        Click(d->BtnCancel);
+    });
 }
 
 TEST_F(WpsSurveyTest, CancelAndCloseBoxKeepTheSsid)
