@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <exception>
 
@@ -74,8 +75,16 @@ int TFormWPSSurvey::ExecuteCentered(QWidget* caller)
         }
         if (form) {
             const QRect r = form->frameGeometry();
+            // Centred by the outer frames: the dialog's own as its window reports it, or, while the
+            // window system has not told it yet, those of the form it is centred over.
+            winId();
+            const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+            QSize outer = size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+            if (margins.isNull()) {
+                outer += r.size() - form->size();
+            }
             // Integer division truncates towards zero.
-            move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
+            move(r.left() + (r.width() - outer.width()) / 2, r.top() + (r.height() - outer.height()) / 2);
         }
         return exec();
     } catch (...) {

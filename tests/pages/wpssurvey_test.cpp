@@ -120,10 +120,12 @@ TEST_F(WpsSurveyTest, ListsOnlyWpsNetworksAndSelectTakesTheSsid)
     WithDialog([this](TFormWPSSurvey* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("WPS AP site survey"));
         EXPECT_EQ(d->size(), QSize(553, 250));
-        // Centred over the wizard window.
+        // Centred over the wizard window, outer frame over outer frame.
         const QRect main = Main()->frameGeometry();
-        EXPECT_EQ(d->x(), main.left() + (main.width() - d->width()) / 2);
-        EXPECT_EQ(d->y(), main.top() + (main.height() - d->height()) / 2);
+        const QRect outer = d->frameGeometry();
+        ASSERT_GT(outer.height(), d->height()); // the window frame is there to be counted
+        EXPECT_EQ(outer.left(), main.left() + (main.width() - outer.width()) / 2);
+        EXPECT_EQ(outer.top(), main.top() + (main.height() - outer.height()) / 2);
         EXPECT_EQ(d->FrameWPSSiteSurvey1->GroupBox1->title(),
             QStringLiteral(" WPS AP List ")); // padded as group box captions are
         ASSERT_TRUE(WaitListed(d));
