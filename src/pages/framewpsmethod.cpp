@@ -38,6 +38,8 @@ constexpr std::uint32_t STATION_PIN_WAIT = 3000;
 constexpr std::uint32_t GET_CONFIG_WAIT = 15000;
 
 constexpr WPARAM EVENT_WPS_STATUS = 150;
+// QLineEdit's own limit: no limit that a text could reach.
+constexpr int kWholeText = 32767;
 
 // Columns of the PIN block inside the group box.
 constexpr int kCaptionLeft = 44;
@@ -192,6 +194,8 @@ void TFrameWPSMethod::LayOutPinBlock(bool bridge)
     EdtPIN->move(kFieldLeft, top);
     LbDevPINCode->setGeometry(EdtPIN->geometry());
     EdtPIN->setVisible(!bridge);
+    // Typed client PINs have eight digits; the bridge's own PIN goes in whole, whatever its length.
+    EdtPIN->setMaxLength(bridge ? kWholeText : 8);
     LbDevPINCode->setVisible(bridge);
     top += PIN_ROW_HEIGHT;
     LbPINInfo->move(kCaptionLeft, top);

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 using namespace pagetest;
@@ -375,6 +376,30 @@ TEST_F(WpsPageTest, BridgeWithoutPinAnswerKeepsTheDots)
     EXPECT_FALSE(Page()->BtnNext->isEnabled());
     Page()->RBtnPBC->click();
     EXPECT_TRUE(Page()->BtnNext->isEnabled());
+}
+
+// The bridge's own PIN goes into the hidden PIN edit whole: only a PIN of eight characters lets
+// the PIN method go on.
+TEST_F(WpsPageTest, BridgePinOfAnyLengthGoesInWhole)
+{
+    ASSERT_TRUE(EnterWithDevice(TRole::Bridge, DeviceConfig(TRole::Bridge, R"({"outcome":"configured"})")));
+    Page()->RBtnPIN->click();
+    Page()->EdtSSID->setText(QStringLiteral("HomeNet"));
+    const struct
+    {
+        const char* pin;
+        bool next;
+    } cases[]
+        = { { "1234567", false }, { "12345670", true }, { "123456789", false }, { "12345678901", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pin);
+        std::snprintf(g_Var.ApClientPIN, sizeof g_Var.ApClientPIN, "%s", c.pin);
+        PostMessage(ApplicationMainWindow(), UM_UDP_RECV, OP_STATION_GET_CONFIG, 1);
+        ProcessEvents();
+        EXPECT_EQ(Page()->LbDevPINCode->text(), QString::fromLatin1(c.pin));
+        EXPECT_EQ(Page()->EdtPIN->text(), QString::fromLatin1(c.pin));
+        EXPECT_EQ(Page()->BtnNext->isEnabled(), c.next);
+    }
 }
 
 struct TEnableCase
