@@ -117,15 +117,16 @@ void TFrameDevIPCfg::InitFrame()
 
 bool TFrameDevIPCfg::CanEnter(TFrameBase* from, int direction, LPARAM param)
 {
+    // Filled going forward; going back the editors keep what the user left in them.
     if (direction == WZ_DIR_FORWARD) {
         RBtnStatic->setChecked(true);
+        const tag_IP_CONFIG& cfg = g_Var.NewIPConfig;
+        IPEditIP->SetText(EditorText(cfg.LAN_IP));
+        IPEditMask->SetText(EditorText(cfg.LAN_NETMASK));
+        IPEditGateway->SetText(EditorText(cfg.LAN_GATEWAY, true));
+        IPEditDNS1->SetText(EditorText(cfg.DNS1));
+        IPEditDNS2->SetText(EditorText(cfg.DNS2));
     }
-    const tag_IP_CONFIG& cfg = g_Var.NewIPConfig;
-    IPEditIP->SetText(EditorText(cfg.LAN_IP));
-    IPEditMask->SetText(EditorText(cfg.LAN_NETMASK));
-    IPEditGateway->SetText(EditorText(cfg.LAN_GATEWAY, true));
-    IPEditDNS1->SetText(EditorText(cfg.DNS1));
-    IPEditDNS2->SetText(EditorText(cfg.DNS2));
     UpdateEditors();
     return TFrameBase::CanEnter(from, direction, param);
 }

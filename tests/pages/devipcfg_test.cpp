@@ -307,6 +307,12 @@ TEST_F(DevIPCfgNonWorkingTest, AFailedWriteShowsTheMessageThenMovesOn)
     Configure(); // no device: the login runs out
     EXPECT_EQ(TakeShownTexts(), QStringList({ kConnectFailed }));
     ASSERT_TRUE(WaitForPage(Main()->FrameSetWlMethod1));
+    // Back on the page: the editors keep what was entered.
+    Page()->IPEditGateway->SetText(QStringLiteral("10.0.0.1"));
+    ASSERT_TRUE(Navigate(Page(), 1));
+    EXPECT_EQ(Page()->IPEditIP->GetText(), QStringLiteral("10.0.0.50"));
+    EXPECT_EQ(Page()->IPEditMask->GetText(), QStringLiteral("255.0.0.0"));
+    EXPECT_EQ(Page()->IPEditGateway->GetText(), QStringLiteral("10.0.0.1"));
 }
 
 } // namespace
