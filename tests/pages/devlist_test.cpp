@@ -10,6 +10,7 @@
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
 #include "platform/core/timer.h"
+#include "platform/ui/dialogs.h"
 #include "protocol/formudp.h"
 #include "shell/formmain.h"
 #include "shell/wizardmessages.h"
@@ -161,10 +162,15 @@ TEST_F(DevListTest, NoDeviceLeavesConfigureDisabled)
 
 TEST_F(DevListTest, NoUsableAdapterShowsTheEngineMessageAndStaysIdle)
 {
+    g_Var.MsgTitle = QStringLiteral("Notice");
     qputenv("QRX_ADAPTERS", "qrx-no-such-adapter");
     ASSERT_TRUE(Navigate(Page()));
     qputenv("QRX_ADAPTERS", "lo");
     EXPECT_EQ(TakeShownTexts(), QStringList({ QStringLiteral("Unable to initialize adapter interface.") }));
+    // A notice like every other: information icon, the message caption.
+    ASSERT_FALSE(DialogSeam::Shown().isEmpty());
+    EXPECT_EQ(DialogSeam::Shown().constLast().kind, DialogSeam::Kind::Info);
+    EXPECT_EQ(DialogSeam::Shown().constLast().caption, QStringLiteral("Notice"));
     EXPECT_TRUE(Page()->BtnRefresh->isEnabled());
     EXPECT_FALSE(Page()->PlSearch->isVisible());
     EXPECT_FALSE(Page()->TimerSearch->Enabled());

@@ -146,7 +146,7 @@ TEST_F(DialogSeamTest, SimpleMessageAndExceptionBox)
     ShowExceptionBox(QStringLiteral("boom"));
     const auto shown = DialogSeam::Shown();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0].kind, DialogSeam::Kind::Simple);
+    EXPECT_EQ(shown[0].kind, DialogSeam::Kind::Info);
     EXPECT_EQ(shown[0].text, QStringLiteral("adapter failed"));
     EXPECT_EQ(shown[1].kind, DialogSeam::Kind::Error);
     EXPECT_EQ(shown[1].caption, QStringLiteral("App Title"));

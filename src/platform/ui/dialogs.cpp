@@ -237,7 +237,7 @@ void ShowSimpleMessageBox(const QString& text)
 
 void InstallSimpleMessageBox()
 {
-    SetSimpleMessageHandler([](const QString& text) { ShowSimpleMessageBox(text); });
+    SetSimpleMessageHandler([](const QString& text) { MessageBoxInfo(text); });
 }
 
 QString GetSaveFileName(

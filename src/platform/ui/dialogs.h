@@ -46,7 +46,7 @@ void ShowExceptionBox(const QString& message);
 
 // The platform's simple message dialog: the program caption, OK, no icon.
 void ShowSimpleMessageBox(const QString& text);
-// Routes ShowSimpleMessage (platform/core/notify.h) to ShowSimpleMessageBox.
+// Routes ShowSimpleMessage (platform/core/notify.h) to MessageBoxInfo, as every notice is shown.
 void InstallSimpleMessageBox();
 
 // The save dialog; the chosen file name or empty when cancelled.
