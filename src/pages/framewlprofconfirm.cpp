@@ -29,6 +29,10 @@ std::function<QPaintDevice*()> TFrameWlProfConfirm::PrintDeviceOverride;
 
 namespace {
 
+// A summary that could not be written in full.
+constexpr const char* SAVE_FAILED_KEY = "ER_Save_File";
+constexpr const char* SAVE_FAILED_TEXT = "Unable to save the settings to the file.";
+
 // Row geometry inside the group box.
 constexpr int HEADING_LEFT = 20;
 constexpr int CAPTION_LEFT = 40;
@@ -382,34 +386,49 @@ QStringList TFrameWlProfConfirm::SummaryLines() const
     return lines;
 }
 
-bool TFrameWlProfConfirm::SaveSettingsTo(const QString& fileName) const
+TSaveResult TFrameWlProfConfirm::SaveSettingsTo(const QString& fileName) const
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
+        return TSaveResult::NotOpened;
     }
     QByteArray bytes;
     for (const QString& line : SummaryLines()) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    file.write(bytes);
+    // A full disk shows only when the bytes are handed on.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    return true;
+    return written ? TSaveResult::Saved : TSaveResult::NotWritten;
 }
 
 void TFrameWlProfConfirm::BtnSaveClick()
 {
-    QString fileName
+    const QString chosen
         = GetSaveFileName(this, QString(), QStringLiteral("Text File(*.txt)"), QStringLiteral("txt"));
-    if (fileName.isEmpty()) {
+    if (chosen.isEmpty()) {
         return;
     }
-    if (QFileInfo(fileName).suffix().isEmpty()) {
-        fileName += QStringLiteral(".txt");
+    const QString fileName = SummaryFileName(chosen);
+    // A file that cannot be opened is passed over without a message; one opened but not written
+    // in full (a full disk) is reported.
+    if (SaveSettingsTo(fileName) == TSaveResult::NotWritten) {
+        DebugPrint("  saving the settings to %s failed", QFile::encodeName(fileName).constData());
+        MessageBoxInfo(MessageText(SAVE_FAILED_KEY, SAVE_FAILED_TEXT));
     }
-    // A file that cannot be opened is passed over without a message.
-    SaveSettingsTo(fileName);
+}
+
+QString SummaryFileName(const QString& chosen)
+{
+    QString name = chosen;
+    while (name.endsWith(QLatin1Char('.')) && QFileInfo(name).fileName().size() > 1) {
+        name.chop(1);
+    }
+    if (QFileInfo(name).suffix().isEmpty()) {
+        name += QStringLiteral(".txt");
+    }
+    return name;
 }
 
 void TFrameWlProfConfirm::PrintSettings(QPainter& painter) const

@@ -21,6 +21,14 @@ class TFormProgress;
 class TPictureBox;
 class TTrifaceBtn;
 
+// How saving the summary went: a file that cannot be opened is told apart from one that was
+// opened but not written in full.
+enum class TSaveResult { Saved, NotOpened, NotWritten };
+
+// The file a chosen save name stands for: trailing dots name no extension, and a name without an
+// extension gets ".txt" ("name" and "name." are "name.txt", "name.cfg" stays).
+QString SummaryFileName(const QString& chosen);
+
 class TFrameWlProfConfirm : public TFrameBase
 {
     Q_OBJECT
@@ -42,8 +50,8 @@ public:
     // The summary as written by Save: lines of "%s" (headings) and "\t%s %s" (rows), without line
     // ends.
     QStringList SummaryLines() const;
-    // Writes the summary to fileName in text mode (CRLF line ends); false when it cannot be opened.
-    bool SaveSettingsTo(const QString& fileName) const;
+    // Writes the summary to fileName in text mode (CRLF line ends).
+    TSaveResult SaveSettingsTo(const QString& fileName) const;
     // Draws the printed page on a painter already begun: 10-point font, headings at x 100, rows at
     // x 200, 100 units before each section, each line's top at the running position.
     void PrintSettings(QPainter& painter) const;

@@ -4,6 +4,8 @@
 
 #include "controls/smallcontrols.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPaintDevice>
@@ -339,6 +341,44 @@ TEST_F(ConfirmTest, CancelledOrUnopenableSaveDoesNothingAndShowsNothing)
     ASSERT_EQ(DialogSeam::Shown().size(), 2);
     EXPECT_EQ(DialogSeam::Shown()[0].kind, DialogSeam::Kind::Save);
     EXPECT_EQ(DialogSeam::Shown()[1].kind, DialogSeam::Kind::Save);
+    EXPECT_EQ(SubPageName(), "FrameWlProfConfirm1");
+}
+
+// The chosen name and the file it stands for.
+TEST_F(ConfirmTest, SaveNamesGetTxtOnlyWithoutAnExtension)
+{
+    auto* page = EnterConfirm();
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("v1.2")));
+    const struct
+    {
+        const char* chosen;
+        const char* saved;
+    } cases[] = { { "plain", "plain.txt" }, { "dotted.", "dotted.txt" }, { "dots..", "dots.txt" },
+        { "kept.cfg", "kept.cfg" }, { "v1.2/inner", "v1.2/inner.txt" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        DialogSeam::QueueSaveFileName(m_dir.filePath(QString::fromLatin1(c.chosen)));
+        Click(page->BtnSave);
+        EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QString::fromLatin1(c.saved))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("dotted..txt"))));
+    EXPECT_EQ(DialogSeam::Shown().size(), 5); // the save dialogs only
+}
+
+// A file opened but not written in full (a full disk) is reported; the page stays.
+TEST_F(ConfirmTest, SaveToAFullDiskIsReported)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        GTEST_SKIP() << "no full device";
+    }
+    auto* page = EnterConfirm();
+    const QString path = m_dir.filePath(QStringLiteral("full.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path));
+    DialogSeam::QueueSaveFileName(path);
+    Click(page->BtnSave);
+    ASSERT_EQ(DialogSeam::Shown().size(), 2);
+    EXPECT_EQ(DialogSeam::Shown()[1].kind, DialogSeam::Kind::Info);
+    EXPECT_EQ(DialogSeam::Shown()[1].text, QStringLiteral("Unable to save the settings to the file."));
     EXPECT_EQ(SubPageName(), "FrameWlProfConfirm1");
 }
 
