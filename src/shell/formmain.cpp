@@ -78,13 +78,13 @@ TFormMain::TFormMain(QWidget* owner)
     FrameSiteSurvey1 = CreatePage<TFrameSiteSurvey>(this, "FrameSiteSurvey1");
     FrameTutorial21 = CreatePage<TFrameTutorial2>(this, "FrameTutorial21");
 
-    // Centred on the desktop.
+    FormCreate();
+
+    // Centred on the desktop, at the size the background picture gave.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desk = screen->availableGeometry();
         move(desk.left() + (desk.width() - width()) / 2, desk.top() + (desk.height() - height()) / 2);
     }
-
-    FormCreate();
 }
 
 TFormMain::~TFormMain()
@@ -125,6 +125,12 @@ void TFormMain::FormCreate()
         ImgBG->SetPicture(FormRes->ImgBGMain->Picture());
     }
     ApplyLayoutLocked(this, QStringLiteral("FormMain"));
+    // Sized to its content: a larger replacement background makes a larger window.
+    QRect content = ImgBG->geometry();
+    for (TFrameBase* page : Pages()) {
+        content = content.united(page->geometry());
+    }
+    setFixedSize(content.right() + 1, content.bottom() + 1);
 
     for (TFrameBase* page : Pages()) {
         page->InitFrame();

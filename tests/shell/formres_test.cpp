@@ -125,6 +125,31 @@ TEST_F(FormResTest, DefaultFolderIsTheProgramFolderAndBackslashesAreFolders)
     EXPECT_EQ(CentreColour(res.ImgBtnN->Picture()), QColor(10, 10, 200));
 }
 
+// The wizard window takes the size of its background picture.
+TEST_F(FormResTest, TheWizardWindowTakesItsBackgroundSize)
+{
+    MakePicture(QStringLiteral("big.bmp"), QSize(700, 500), QColor(30, 30, 200));
+    const struct
+    {
+        const char* ini;
+        QSize size;
+    } cases[] = { { "", QSize(600, 450) }, { "[FormRes_TImage]\nImgBGMain=big.bmp\n", QSize(700, 500) } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteIni(c.ini);
+        Load();
+        TFormRes res;
+        FormRes = &res;
+        {
+            TFormMain form;
+            EXPECT_EQ(form.size(), c.size);
+            EXPECT_EQ(form.ImgBG->geometry(), QRect(QPoint(0, 0), c.size));
+            QCoreApplication::sendPostedEvents();
+        }
+        FormRes = nullptr;
+    }
+}
+
 TEST_F(FormResTest, MissingFolderEmptyKeyOrMissingFileKeepTheBuiltInSilently)
 {
     MakePicture(QStringLiteral("bg.jpg"), QSize(600, 450), QColor(200, 30, 30));
