@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 TFormRes* FormRes = nullptr;
 
 namespace {
@@ -45,6 +47,30 @@ QImage LoadPictureByExtension(const QString& path, QString* error)
 QString NormalisePath(QString path)
 {
     path.replace(u'\\', u'/');
+    return path;
+}
+
+// The path below folder (which ends with a slash) whose names match those of relative, each one
+// exactly when it exists and otherwise letter case aside: settings files written for a file
+// system blind to case name "BG.JPG" for "bg.jpg". Empty when a name has no match.
+QString FindIgnoringCase(const QString& folder, const QString& relative)
+{
+    QString path = folder;
+    for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts)) {
+        QString next = path + name;
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries
+                = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const auto match = std::find_if(entries.begin(), entries.end(),
+                [&name](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
+            if (match == entries.end()) {
+                return {};
+            }
+            next = path + *match;
+        }
+        path = next + u'/';
+    }
+    path.chop(1);
     return path;
 }
 } // namespace
@@ -151,8 +177,15 @@ void TFormRes::LoadBuiltIn()
 
 void TFormRes::FormCreate()
 {
-    QString folder = g_Var.AppPath
-        + NormalisePath(ReadSettingString(QStringLiteral("Product"), QStringLiteral("Res_Path"), {}));
+    const QString resPath
+        = NormalisePath(ReadSettingString(QStringLiteral("Product"), QStringLiteral("Res_Path"), {}));
+    QString folder = g_Var.AppPath + resPath;
+    if (!QFileInfo(folder).isDir()) {
+        const QString found = FindIgnoringCase(g_Var.AppPath, resPath);
+        if (!found.isEmpty()) {
+            folder = found;
+        }
+    }
     if (!folder.endsWith(u'/')) {
         folder += u'/';
     }
@@ -166,9 +199,12 @@ void TFormRes::FormCreate()
         if (file.isEmpty()) {
             continue;
         }
-        const QString path = folder + file;
+        QString path = folder + file;
         if (!QFileInfo(path).isFile()) {
-            continue;
+            path = FindIgnoringCase(folder, file);
+            if (path.isEmpty() || !QFileInfo(path).isFile()) {
+                continue;
+            }
         }
         QString error;
         const QImage image = LoadPictureByExtension(path, &error);

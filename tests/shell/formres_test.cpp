@@ -125,6 +125,26 @@ TEST_F(FormResTest, DefaultFolderIsTheProgramFolderAndBackslashesAreFolders)
     EXPECT_EQ(CentreColour(res.ImgBtnN->Picture()), QColor(10, 10, 200));
 }
 
+// Names whose letter case differs from the files on the disc still find them; an exact name
+// wins over one that only matches case aside.
+TEST_F(FormResTest, ReplacementNamesMatchWhateverTheLetterCase)
+{
+    MakePicture(QStringLiteral("Skin/bg.jpg"), QSize(600, 450), QColor(200, 30, 30));
+    MakePicture(QStringLiteral("Skin/Buttons/btn.bmp"), QSize(85, 21), QColor(10, 10, 200));
+    MakePicture(QStringLiteral("Skin/tut.bmp"), QSize(516, 270), QColor(10, 200, 10));
+    MakePicture(QStringLiteral("Skin/TUT.bmp"), QSize(516, 270), QColor(200, 200, 10));
+    WriteIni("[Product]\nRes_Path=SKIN\n[FormRes_TImage]\nImgBGMain=BG.JPG\nImgBtnN=buttons\\BTN.Bmp\n"
+             "ImgTutorial=TUT.bmp\nImgTutorial2=none.jpg\n");
+    Load();
+    TFormRes res;
+    EXPECT_EQ(res.PictureFolder(), g_Var.AppPath + QStringLiteral("Skin/"));
+    EXPECT_NEAR(CentreColour(res.ImgBGMain->Picture()).red(), 200, 8);
+    EXPECT_EQ(CentreColour(res.ImgBtnN->Picture()), QColor(10, 10, 200));
+    EXPECT_EQ(CentreColour(res.ImgTutorial->Picture()), QColor(200, 200, 10));
+    EXPECT_TRUE(IsBuiltIn(res.ImgTutorial2));
+    EXPECT_TRUE(DialogSeam::Shown().isEmpty());
+}
+
 // The wizard window takes the size of its background picture.
 TEST_F(FormResTest, TheWizardWindowTakesItsBackgroundSize)
 {
