@@ -3,6 +3,7 @@
 #include "app/globalvar.h"
 #include "platform/core/messages.h"
 #include "platform/core/timer.h"
+#include "platform/ui/dialogs.h"
 #include "shell/formres.h"
 #include "shell/picturebox.h"
 #include "shell/shellsupport.h"
@@ -11,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+
+#include <exception>
 
 TFormProgress::TFormProgress(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
@@ -133,20 +136,30 @@ void TFormProgress::TimerProcTimer(TTimer* timer)
     timer->SetEnabled(false);
     timer->Tag = 1;
     if (OnStart) {
-        // An exception may not pass through the event loop: it ends the showing with 0 here.
+        // An exception may not pass through the event loop: it is shown in the error box, as the
+        // loop would show it, and ends the showing with 0 here.
         try {
             OnStart();
+        } catch (const std::exception& e) {
+            EndByException(QString::fromLocal8Bit(e.what()));
+            return;
         } catch (...) {
-            SetModalResult(0);
-            m_closing = true;
-            done(0);
-            m_closing = false;
+            EndByException(QString());
             return;
         }
     }
     if (isVisible()) {
         timer->SetEnabled(true);
     }
+}
+
+void TFormProgress::EndByException(const QString& message)
+{
+    ShowExceptionBox(message);
+    SetModalResult(0);
+    m_closing = true;
+    done(0);
+    m_closing = false;
 }
 
 void TFormProgress::keyPressEvent(QKeyEvent* e)

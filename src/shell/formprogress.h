@@ -57,6 +57,8 @@ private:
     void FormCreate();
     void FormShow();
     void TimerProcTimer(TTimer* timer);
+    // A start step that threw: the error box with its message, then the showing ends with 0.
+    void EndByException(const QString& message);
 
     int m_modalResult = 0;
     bool m_closing = false;

@@ -165,11 +165,15 @@ TEST(FormProgress, CentredOverTheFormOfTheControlHalvingTowardsZero)
     }
 }
 
-TEST(FormProgress, AnExceptionEndsTheShowingWithZero)
+TEST(FormProgress, AnExceptionIsShownAndEndsTheShowingWithZero)
 {
+    ScopedDialogSeam seam;
     TFormProgress dlg;
     dlg.OnStart = [] { throw std::runtime_error("start step failed"); };
     EXPECT_EQ(dlg.ExecuteCentered(nullptr), 0);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.TimerProc->Enabled());
+    ASSERT_EQ(DialogSeam::Shown().size(), 1);
+    EXPECT_EQ(DialogSeam::Shown()[0].kind, DialogSeam::Kind::Error);
+    EXPECT_EQ(DialogSeam::Shown()[0].text, QStringLiteral("start step failed"));
 }
