@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -12,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include <memory>
 #include <vector>
@@ -110,6 +113,30 @@ TEST(Clock, WaitDispatchesPostedMessagesAndLastsItsTime)
     EXPECT_GE(GetTickCount() - t0, 3000u);
     ASSERT_EQ(r.got.size(), 1u);
     SetTimeScale(1);
+}
+
+// Once the application has been asked to quit, event loops return at once; the wait must still
+// block until something arrives instead of spinning. Run in a child process, which keeps the quit
+// request away from the other tests.
+TEST(ClockDeathTest, WaitBlocksEvenWhenTheApplicationIsQuitting)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetTimeScale(0.01);
+            Recorder r;
+            int blocks = 0;
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                [&blocks] { ++blocks; });
+            QCoreApplication::exit(0);
+            PostMessage(&r, WM_APP, 7, 0);
+            const auto t0 = GetTickCount();
+            WaitWithMessages(3000);
+            const bool lasted = GetTickCount() - t0 >= 3000u;
+            std::fprintf(stderr, "blocks=%d lasted=%d dispatched=%zu\n", blocks, int(lasted), r.got.size());
+            std::_Exit(blocks > 0 && lasted && r.got.size() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Restarting is seen in the order of expiry against a reference single-shot timer: timers that are

@@ -1,5 +1,6 @@
 #include "platform/core/clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -84,5 +85,12 @@ bool WaitWithMessages(std::uint32_t ms)
         QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
         wake.start(ScaledInterval(end - now));
         loop.exec();
+        if (wake.isActive()) {
+            // Left before its time: the application is quitting, and event loops now return at
+            // once. Block on the dispatcher itself until something arrives, the wake-up included.
+            if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+                dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+            }
+        }
     }
 }
