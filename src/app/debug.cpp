@@ -40,6 +40,17 @@ int OpenHeld(const QByteArray& path, int extraFlags)
         ::close(fd);
         return -1;
     }
+    // Programs that lock with lockf or fcntl hold record locks, which flock does not see. An open
+    // file description lock meets them both ways and, like flock's, lasts as long as this fd.
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 

@@ -104,35 +104,47 @@ TEST_F(DebugLogTest, HeldFileFallsBackToNumberedNames)
     EXPECT_TRUE(numbered.endsWith(") FAIL another instance is running\r\n"));
 }
 
+// Another process holds the log, by either kind of lock: a child that takes the lock and waits.
 TEST_F(DebugLogTest, FileLockedByAnotherProcessFallsBack)
 {
-    Touch("qrx-setup.Log");
-    // Another process holds the log (a child that takes the lock and waits).
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const QByteArray path = QFile::encodeName(Path("qrx-setup.Log"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = ::open(path.constData(), O_RDWR);
-        ::flock(fd, LOCK_EX);
-        char c = 1;
-        (void)::write(ready[1], &c, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const struct
     {
-        CDebug log(Path("qrx-setup"));
-        EXPECT_EQ(log.LogPath, Path("qrx-setup_000.Log"));
-        EXPECT_TRUE(log.IsOn());
+        const char* name;
+        int (*lock)(int fd);
+    } kinds[] = {
+        { "flock", [](int fd) { return ::flock(fd, LOCK_EX); } },
+        { "lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0); } },
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Touch("qrx-setup.Log");
+        QFile::remove(Path("qrx-setup_000.Log"));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const QByteArray path = QFile::encodeName(Path("qrx-setup.Log"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int fd = ::open(path.constData(), O_RDWR);
+            char c = kind.lock(fd) == 0 ? 1 : 0;
+            (void)::write(ready[1], &c, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ASSERT_EQ(c, 1) << "the child could not lock";
+        {
+            CDebug log(Path("qrx-setup"));
+            EXPECT_EQ(log.LogPath, Path("qrx-setup_000.Log"));
+            EXPECT_TRUE(log.IsOn());
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        EXPECT_TRUE(Read("qrx-setup.Log").isEmpty());
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_TRUE(Read("qrx-setup.Log").isEmpty());
 }
 
 TEST_F(DebugLogTest, ReadOnlyFolderWithUnopenableLogTurnsLoggingOff)
