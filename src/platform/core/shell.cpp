@@ -1,8 +1,17 @@
 #include "platform/core/shell.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #ifdef QRX_HAVE_XCB
 #include <xcb/xcb.h>
@@ -43,6 +52,69 @@ bool StartDetachedQuiet(const QString& program, const QStringList& args)
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     return p.startDetached();
+}
+
+// How long the opener is given to report that it failed; one still running after that has
+// handed the document to the program it runs in its place.
+constexpr int OPENER_WAIT_MS = 1500;
+
+// The opener's exit code as the shell's result: 2 the document does not exist, 3 no program for
+// it, any other failure cannot open.
+int OpenerResult(int status)
+{
+    if (!WIFEXITED(status)) {
+        return SHELL_FILE_NOT_FOUND;
+    }
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return SHELL_OK;
+    case 3:
+        return SHELL_NO_ASSOCIATION;
+    default:
+        return SHELL_FILE_NOT_FOUND;
+    }
+}
+
+// Runs xdg-open on the target and waits briefly for its verdict.
+int OpenWithOpener(const QString& target)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : { 0, 1, 2 }) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+    QByteArray program("xdg-open");
+    QByteArray argument = QFile::encodeName(target);
+    char* argv[] = { program.data(), argument.data(), nullptr };
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return SHELL_FILE_NOT_FOUND;
+    }
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd >= 0) {
+        pollfd ended { pidFd, POLLIN, 0 };
+        ::poll(&ended, 1, OPENER_WAIT_MS);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+        if (pidFd >= 0) {
+            ::close(pidFd);
+        }
+        return OpenerResult(status);
+    }
+    // Still running: the document is open in it. It is reaped when it ends.
+    if (pidFd >= 0) {
+        auto* reaper = new QSocketNotifier(pidFd, QSocketNotifier::Read);
+        QObject::connect(reaper, &QSocketNotifier::activated, reaper, [reaper, pid, pidFd] {
+            ::waitpid(pid, nullptr, WNOHANG);
+            ::close(pidFd);
+            reaper->setEnabled(false);
+            reaper->deleteLater();
+        });
+    }
+    return SHELL_OK;
 }
 
 #ifdef QRX_HAVE_XCB
@@ -148,8 +220,7 @@ public:
         if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
             return SHELL_NO_ASSOCIATION;
         }
-        return StartDetachedQuiet(QStringLiteral("xdg-open"), { pathOrUrl }) ? SHELL_OK
-                                                                             : SHELL_FILE_NOT_FOUND;
+        return OpenWithOpener(pathOrUrl);
     }
 
     int ExploreFolder(const QString& folder) override
