@@ -1,9 +1,11 @@
 #include "controls/sortlistview.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -31,6 +33,46 @@ QPixmap ArrowPixmap(const QImage& img)
     pm.setMask(QBitmap::fromImage(img.createMaskFromColor(qRgb(255, 0, 255), Qt::MaskInColor)));
     return pm;
 }
+
+// Cells of the rows the list draws itself, laid out as the owner-drawn rows and the header lay out
+// theirs (SubItemTextOut), in rows that leave a pixel free above and below the text and one for the
+// grid line.
+class TReportCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 3));
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!opt.icon.isNull()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget); // background, selection
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group
+            = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setLayoutDirection(opt.direction);
+        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        TSortListView::SubItemTextOut(*painter, text, opt.rect, opt.displayAlignment);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -146,6 +188,7 @@ TSortListView::TSortListView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
+    setItemDelegate(new TReportCellDelegate(this));
     connect(m_header, &QHeaderView::sectionClicked, this, &TSortListView::HeaderClick);
     connect(
         selectionModel(), &QItemSelectionModel::selectionChanged, this, &TSortListView::OnSelectionChanged);

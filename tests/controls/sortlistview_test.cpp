@@ -340,3 +340,41 @@ TEST(SortListView, CellTextLayoutAndPainting)
 }
 
 } // namespace
+
+// Rows the list draws itself (the device list): each cell's text starts 5 pixels in, as in the
+// header, and stays clear of the grid lines above and below it.
+TEST(SortListView, PlainRowsKeepTheirTextInsideTheCells)
+{
+    TSortListView list;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    list.setFont(font);
+    list.SetGridLines(true);
+    list.resize(500, 120);
+    list.AddColumn(QStringLiteral("Name"), 300);
+    list.AddColumn(QStringLiteral("MAC Address"), 168);
+    list.AddRow({ QStringLiteral("Hgjy QRX"), QStringLiteral("00:1A:2B:3C:4D:5E") });
+    list.AddRow({ QStringLiteral("Second"), QStringLiteral("00:1A:2B:3C:4D:5F") });
+    const QImage img = list.viewport()->grab().toImage();
+    const QFontMetrics fm(font);
+    for (int r = 0; r < 2; ++r) {
+        const QRect row = list.visualItemRect(list.Row(r));
+        EXPECT_GE(row.height(), fm.height() + 3) << r;
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            const int left = list.header()->sectionViewportPosition(c);
+            QRect ink;
+            for (int y = row.top(); y <= row.bottom(); ++y) {
+                for (int x = left; x < left + list.columnWidth(c) - 1; ++x) {
+                    if (qGray(img.pixel(x, y)) < 128) {
+                        ink |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GE(ink.left(), left + 5);
+            EXPECT_GT(ink.top(), row.top());
+            EXPECT_LT(ink.bottom(), row.bottom()); // the row's last line is the grid line
+        }
+    }
+}
