@@ -130,8 +130,21 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
             o.WaitMs = ms;
             continue;
         }
-        // Options of set-wireless and wps.
+        // Options of set-wireless, wps and apply.
         if (afterCommand) {
+            if (arg == u"--plan") {
+                o.Plan = true;
+                continue;
+            }
+            if (TakeValue(arg, "--jobs", nullptr, reader, value, error)) {
+                bool ok = false;
+                o.Jobs = value.toInt(&ok);
+                if (!error.isEmpty() || !ok || o.Jobs < 1 || o.Jobs > 4096) {
+                    error = QStringLiteral("--jobs needs a number from 1 to 4096");
+                    return ParseOutcome::Error;
+                }
+                continue;
+            }
             if (TakeValue(arg, "--ssid", nullptr, reader, value, error)) {
                 if (!error.isEmpty()) {
                     return ParseOutcome::Error;
@@ -222,6 +235,19 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
             return ParseOutcome::Error;
         }
         return noArgs(c) ? ParseOutcome::Run : ParseOutcome::Error;
+    }
+    if (cmd == u"apply") {
+        o.Command = CtlCommand::Apply;
+        if (hasWirelessOptions || positional.size() != 1) {
+            error = QStringLiteral("usage: apply INVENTORY [--plan] [--jobs N]");
+            return ParseOutcome::Error;
+        }
+        o.Inventory = positional.at(0);
+        return ParseOutcome::Run;
+    }
+    if (o.Plan || o.Jobs != 32) {
+        error = QStringLiteral("--plan and --jobs go with apply");
+        return ParseOutcome::Error;
     }
     if (cmd == u"set-ip") {
         o.Command = CtlCommand::SetIp;
@@ -321,6 +347,10 @@ QString UsageText()
         "  wps pbc | wps pin PIN | wps pin --ssid SSID   (the last in bridge mode)\n"
         "  survey                          list the access points the device hears\n"
         "  station-pin                     print the bridge's own WPS PIN\n"
+        "  apply INVENTORY [--plan] [--jobs N]\n"
+        "                                  configures every device of a JSON or CSV inventory\n"
+        "                                  (\"-\": JSON from standard input) and verifies it;\n"
+        "                                  --plan prints what would change and writes nothing\n"
         "\n"
         "Options:\n"
         "  -i, --interface NAME   use only this network adapter (repeatable; loopback allowed);\n"
@@ -336,5 +366,6 @@ QString UsageText()
         "\n"
         "Without --key-length a WEP key of 13 or 26 characters is taken as a 128-bit key.\n"
         "Exit status: 0 success; 1 the device refused, did not answer, or the login failed;\n"
-        "2 bad usage or a value the setup wizard would refuse.\n");
+        "2 bad usage or a value the setup wizard would refuse.\n"
+        "apply exits 1 when any device failed or did not answer, 2 for a bad inventory (nothing sent).\n");
 }

@@ -17,6 +17,7 @@ enum class CtlCommand {
     Wps,
     Survey,
     StationPin,
+    Apply,
 };
 
 struct CCtlOptions
@@ -52,6 +53,11 @@ struct CCtlOptions
     bool WpsPbc = false;
     QString WpsPin; // access-point mode: the client's PIN
     bool WpsBridgePin = false; // wps pin --ssid SSID
+
+    // apply
+    QString Inventory; // file name, "-" for standard input
+    bool Plan = false;
+    int Jobs = 32;
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

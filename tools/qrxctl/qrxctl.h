@@ -17,6 +17,8 @@
 #include <vector>
 
 class QEventLoop;
+struct CApplyRow;
+struct CInvEntry;
 class TFormUDP;
 class TTimer;
 
@@ -68,6 +70,18 @@ private:
     int CmdWps();
     int CmdSurvey();
     int CmdStationPin();
+    int CmdApply();
+    // One device of apply: login, read, plan, write what differs, verify; the outcome in row.
+    void ApplyDevice(const tag_DEV_INFO& device, const CInvEntry& entry, CApplyRow& row);
+
+    // The login page's exchange: login, then the whole configuration; 1 or 2.
+    int LoginExchange();
+    // The operating mode page's write of g_Var.DeviceMode, with its read-back; 1 or 2.
+    int SetModeExchange();
+    // The SSID, wireless mode and security pages: g_Var.NewWlConfig from the wireless options.
+    void PrepareWirelessProfile();
+    // The confirmation page's write of that profile, pause and read-back; 1 or 2.
+    int WriteWirelessProfile();
 
     // Discovery, choice of the device and login: EXIT_OK when logged in.
     int Connect();

@@ -51,6 +51,8 @@ int TQrxCtl::Run()
         return CmdSurvey();
     case CtlCommand::StationPin:
         return CmdStationPin();
+    case CtlCommand::Apply:
+        return CmdApply();
     case CtlCommand::None:
         break;
     }
@@ -231,8 +233,28 @@ int TQrxCtl::CmdSetMode()
     }
     g_Var.DeviceMode = Opt.Mode;
 
+    const int result = SetModeExchange();
+    if (result != 1) {
+        return Fail(msg::ER_CONNECT, msg::ER_CONNECTText);
+    }
+    // The read-back replaced the mode with what the device reports.
+    if (g_Var.DeviceMode != Opt.Mode) {
+        PrintError(QStringLiteral("The device accepted the change but reports the mode %1.")
+                       .arg(ModeName(g_Var.DeviceMode)));
+        return EXIT_DEVICE;
+    }
+    if (Opt.Json) {
+        PrintConfig();
+    } else {
+        PrintOut(QStringLiteral("The device now works as %1.").arg(ModeName(g_Var.DeviceMode)));
+    }
+    return EXIT_OK;
+}
+
+int TQrxCtl::SetModeExchange()
+{
     RetryLogin = true;
-    const int result = RunExchange(
+    return RunExchange(
         [this] {
             if (Engine->LoggedIn) {
                 Engine->SendSetMode(SET_MODE_WAIT, g_Var.DeviceMode);
@@ -274,21 +296,6 @@ int TQrxCtl::CmdSetMode()
                 }
             }
         });
-    if (result != 1) {
-        return Fail(msg::ER_CONNECT, msg::ER_CONNECTText);
-    }
-    // The read-back replaced the mode with what the device reports.
-    if (g_Var.DeviceMode != Opt.Mode) {
-        PrintError(QStringLiteral("The device accepted the change but reports the mode %1.")
-                       .arg(ModeName(g_Var.DeviceMode)));
-        return EXIT_DEVICE;
-    }
-    if (Opt.Json) {
-        PrintConfig();
-    } else {
-        PrintOut(QStringLiteral("The device now works as %1.").arg(ModeName(g_Var.DeviceMode)));
-    }
-    return EXIT_OK;
 }
 
 int TQrxCtl::CmdSetWireless()
@@ -304,8 +311,25 @@ int TQrxCtl::CmdSetWireless()
                            "works as a bridge."));
         return EXIT_USAGE;
     }
+    PrepareWirelessProfile();
+    const int result = WriteWirelessProfile();
+    if (result != 1) {
+        return Fail(msg::ER_CONNECT, msg::ER_CONNECTText);
+    }
+    if (Opt.Json) {
+        PrintConfig();
+    } else {
+        PrintOut(apMode ? QStringLiteral("The access-point profile \"%1\" was written.").arg(Opt.Ssid)
+                        : QStringLiteral("The station profile \"%1\" was written.").arg(Opt.Ssid));
+    }
+    return EXIT_OK;
+}
+
+void TQrxCtl::PrepareWirelessProfile()
+{
     // In access-point mode the wizard starts the profile from the configuration as read; the
     // bridge's way from the site survey keeps the defaults.
+    const bool apMode = g_Var.DeviceMode == DEVICE_AP;
     tag_WL_CONFIG& wl = g_Var.NewWlConfig;
     if (apMode) {
         wl = g_Var.DevWlConfig;
@@ -344,9 +368,12 @@ int TQrxCtl::CmdSetWireless()
         CopyTextToField(Opt.Key, wl.WL_WPA_PSK, sizeof(wl.WL_WPA_PSK));
         wl.WL_WPA_CIPHER = CipherForWpaMode(mode);
     }
+}
 
+int TQrxCtl::WriteWirelessProfile()
+{
     // Confirmation page: write, pause, read back; one re-login after a time-out.
-    const int result = WriteAndReadBack(
+    return WriteAndReadBack(
         [this] {
             if (g_Var.DeviceMode == DEVICE_AP) {
                 DebugPrint("DEVICE_AP");
@@ -357,14 +384,4 @@ int TQrxCtl::CmdSetWireless()
             }
         },
         [](int op) { return op == OP_WL_SETTING || op == OP_WL_STATION_SETTING; });
-    if (result != 1) {
-        return Fail(msg::ER_CONNECT, msg::ER_CONNECTText);
-    }
-    if (Opt.Json) {
-        PrintConfig();
-    } else {
-        PrintOut(apMode ? QStringLiteral("The access-point profile \"%1\" was written.").arg(Opt.Ssid)
-                        : QStringLiteral("The station profile \"%1\" was written.").arg(Opt.Ssid));
-    }
-    return EXIT_OK;
 }

@@ -121,7 +121,15 @@ int TQrxCtl::Login()
     // The login page: the password keys the cipher from now on; login, then the whole
     // configuration.
     g_Var.Password = Password;
-    const int result = RunExchange([this] { Engine->SendLogin(LOGIN_WAIT); },
+    if (LoginExchange() != 1) {
+        return Fail(msg::ER_LOGIN, msg::ER_LOGINText);
+    }
+    return EXIT_OK;
+}
+
+int TQrxCtl::LoginExchange()
+{
+    return RunExchange([this] { Engine->SendLogin(LOGIN_WAIT); },
         [this](UINT msg, WPARAM op, LPARAM value) {
             if (msg == UM_UDP_RECV && int(op) == OP_LOGIN) {
                 if (value != 0) {
@@ -135,10 +143,6 @@ int TQrxCtl::Login()
                 EndExchange(2);
             }
         });
-    if (result != 1) {
-        return Fail(msg::ER_LOGIN, msg::ER_LOGINText);
-    }
-    return EXIT_OK;
 }
 
 int TQrxCtl::Connect()
