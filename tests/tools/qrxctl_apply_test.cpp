@@ -1,0 +1,244 @@
+// qrxctl apply against the access point emulator: a mixed inventory configured and verified, a
+// rerun that writes only what the device cannot report, --plan, devices that fail beside devices
+// that succeed, and inventories refused before a single datagram is sent.
+#include "qrxctl_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace ctltest;
+
+namespace {
+
+#if defined(QRXCTL_EXE) && defined(QRX_APSIM_EXE)
+
+constexpr double kScale = 0.1;
+
+QString Mac(int k)
+{
+    return QStringLiteral("02:51:52:00:00:%1").arg(k, 2, 10, QLatin1Char('0'));
+}
+
+class QrxCtlApplyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RemoveNamespaces({ QStringLiteral("qrxA_") });
+        QString why;
+        ns.Create(why);
+    }
+
+    void StartSim(int devices, const QByteArray& config = {})
+    {
+        const QStringList args { QStringLiteral("--time-scale"), QString::number(kScale),
+            QStringLiteral("--devices"), QString::number(devices) };
+        ASSERT_TRUE(sim.Start(args, config, ns.Exec())) << sim.ErrorText().toStdString();
+    }
+
+    // Writes the inventory beside the test and runs apply on it.
+    CtlRun Apply(const QByteArray& inventory, const QStringList& extra = {},
+        const QString& name = QStringLiteral("inventory.json"))
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(inventory);
+        file.close();
+        return RunCtlLo(
+            QStringList { QStringLiteral("--wait"), QStringLiteral("1000"), QStringLiteral("apply"), path }
+                + extra,
+            &sim, kScale, ns.Exec());
+    }
+
+    // The result rows of a --json run by MAC.
+    static QJsonObject Rows(const CtlRun& r)
+    {
+        QJsonObject out;
+        for (const QJsonValue& v : r.Json().object().value(QStringLiteral("devices")).toArray()) {
+            out.insert(v.toObject().value(QStringLiteral("mac")).toString(), v.toObject());
+        }
+        return out;
+    }
+
+    static QString Result(const QJsonObject& rows, int k)
+    {
+        return rows.value(Mac(k)).toObject().value(QStringLiteral("result")).toString();
+    }
+
+    // The writes the emulator received since the last call, as "dev=N key".
+    QStringList Writes()
+    {
+        sim.Settle();
+        QStringList out;
+        for (const QString& line : sim.Lines().mid(seen)) {
+            if (!line.startsWith(QStringLiteral("REQ "))) {
+                continue;
+            }
+            const QString dev = line.section(QLatin1Char(' '), 1, 1);
+            const qsizetype at = line.indexOf(QStringLiteral(" key="));
+            const QString key = line.mid(at + 5).section(QLatin1Char(' '), 0, 0);
+            if (key.startsWith(QStringLiteral("set")) || key == u"station_set") {
+                out.push_back(dev + QLatin1Char(' ') + key);
+            }
+        }
+        seen = int(sim.Lines().size());
+        return out;
+    }
+
+    CLoopbackNamespace ns { QStringLiteral("qrxA_") };
+    CApSim sim;
+    QTemporaryDir dir;
+    int seen = 0;
+};
+
+// Access point with a static address and WPA2, a bridge with a station profile, DHCP with an
+// open profile, WEP; device 5 is in no entry. Then the same inventory again.
+const char* const kMixed = R"({
+  "defaults": { "mode": "ap" },
+  "devices": [
+    { "mac": "02:51:52:00:00:01",
+      "ip": { "mode": "static", "address": "192.168.5.21", "mask": "255.255.255.0", "gateway": "192.168.5.1" },
+      "wireless": { "ssid": "office", "security": "wpa-psk", "key": "psk-SECRET-123", "wpa-mode": "wpa2" } },
+    { "mac": "02:51:52:00:00:02", "mode": "bridge", "wireless": { "ssid": "uplink", "security": "none" } },
+    { "mac": "02:51:52:00:00:03", "ip": { "mode": "dhcp" }, "wireless": { "ssid": "plain" } },
+    { "mac": "02:51:52:00:00:04", "wireless": { "ssid": "lab", "security": "wep", "key": "wepSECRET1234" } }
+  ]
+})";
+
+TEST_F(QrxCtlApplyTest, MixedInventoryThenRerunWritesOnlyUnreadableProfiles)
+{
+    StartSim(5);
+    const CtlRun first = Apply(kMixed, { QStringLiteral("--json") });
+    ASSERT_EQ(first.Code, 0) << first.ErrText().toStdString() << first.OutText().toStdString();
+    QJsonObject rows = Rows(first);
+    EXPECT_EQ(rows.size(), 4);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(Result(rows, k), QStringLiteral("configured")) << k;
+    }
+    EXPECT_FALSE(rows.contains(Mac(5)));
+    // The wizard's order within each device; nothing for the device without an entry.
+    EXPECT_EQ(Writes(),
+        QStringList({ QStringLiteral("dev=1 set_ip"), QStringLiteral("dev=1 set_wireless"),
+            QStringLiteral("dev=2 set_mode"), QStringLiteral("dev=2 station_set"),
+            QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=3 set_wireless"),
+            QStringLiteral("dev=4 set_wireless") }));
+    EXPECT_FALSE(first.OutText().contains(QStringLiteral("SECRET")));
+    EXPECT_FALSE(first.ErrText().contains(QStringLiteral("SECRET")));
+
+    // Everything the devices report is in place; keys and the station profile are written again.
+    const CtlRun again = Apply(kMixed, { QStringLiteral("--json") });
+    ASSERT_EQ(again.Code, 0) << again.ErrText().toStdString();
+    rows = Rows(again);
+    EXPECT_EQ(Result(rows, 3), QStringLiteral("unchanged"));
+    EXPECT_TRUE(rows.value(Mac(3)).toObject().value(QStringLiteral("changes")).toArray().isEmpty());
+    EXPECT_EQ(Writes(),
+        QStringList({ QStringLiteral("dev=1 set_wireless"), QStringLiteral("dev=2 station_set"),
+            QStringLiteral("dev=4 set_wireless") }));
+    const QString why
+        = rows.value(Mac(1)).toObject().value(QStringLiteral("changes")).toArray().at(0).toString();
+    EXPECT_TRUE(why.contains(QStringLiteral("key not readable: written each run"))) << why.toStdString();
+}
+
+TEST_F(QrxCtlApplyTest, PlanWritesNothing)
+{
+    StartSim(2);
+    // The CSV form: one row per device, the members as columns.
+    const QByteArray csv = "mac,ip.mode,ip.address,ip.mask,wireless.ssid,wireless.security,wireless.key\n"
+                           "02:51:52:00:00:01,static,192.168.7.2,255.255.255.0,,,\n"
+                           "02:51:52:00:00:02,,,,guest,wpa-psk,\"a,passphrase\"\n";
+    const CtlRun plan
+        = Apply(csv, { QStringLiteral("--plan"), QStringLiteral("--json") }, QStringLiteral("inventory.csv"));
+    ASSERT_EQ(plan.Code, 0) << plan.ErrText().toStdString();
+    const QJsonObject rows = Rows(plan);
+    EXPECT_EQ(Result(rows, 1), QStringLiteral("planned"));
+    EXPECT_EQ(Result(rows, 2), QStringLiteral("planned"));
+    EXPECT_TRUE(rows.value(Mac(1))
+                    .toObject()
+                    .value(QStringLiteral("changes"))
+                    .toArray()
+                    .at(0)
+                    .toString()
+                    .contains(QStringLiteral("192.168.7.2")));
+    EXPECT_TRUE(rows.value(Mac(2))
+                    .toObject()
+                    .value(QStringLiteral("changes"))
+                    .toArray()
+                    .at(0)
+                    .toString()
+                    .contains(QStringLiteral("key not readable")));
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_FALSE(plan.OutText().contains(QStringLiteral("passphrase")));
+}
+
+TEST_F(QrxCtlApplyTest, FailingDevicesDoNotStopTheOthers)
+{
+    // Device 2 has another password, device 3 drops its write and the one after the re-login;
+    // device 9 does not exist. Device 1 logs in with its entry's password.
+    StartSim(4, R"({"devices":[{"password":"pw-SECRET-1"},{"password":"other"},
+        {"faults":{"set_ip":{"drop":"all"}}},{}]})");
+    const CtlRun r = Apply(R"({
+      "defaults": { "ip": { "mode": "static", "address": "192.168.6.10", "mask": "255.255.255.0" } },
+      "devices": [
+        { "mac": "02:51:52:00:00:01", "password": "pw-SECRET-1" },
+        { "mac": "02:51:52:00:00:09" },
+        { "mac": "*" }
+      ]
+    })",
+        { QStringLiteral("--json") });
+    EXPECT_EQ(r.Code, 1) << r.ErrText().toStdString();
+    const QJsonObject rows = Rows(r);
+    EXPECT_EQ(Result(rows, 1), QStringLiteral("configured"));
+    EXPECT_EQ(Result(rows, 2), QStringLiteral("failed"));
+    EXPECT_EQ(Result(rows, 3), QStringLiteral("failed"));
+    EXPECT_EQ(Result(rows, 4), QStringLiteral("configured"));
+    EXPECT_EQ(Result(rows, 9), QStringLiteral("missing"));
+    EXPECT_EQ(r.Json().object().value(QStringLiteral("failed")).toInt(), 3);
+    EXPECT_FALSE(r.OutText().contains(QStringLiteral("SECRET")));
+    EXPECT_FALSE(r.ErrText().contains(QStringLiteral("SECRET")));
+    EXPECT_EQ(Writes(),
+        QStringList({ QStringLiteral("dev=1 set_ip"), QStringLiteral("dev=3 set_ip"),
+            QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=4 set_ip") }));
+}
+
+// A bad entry anywhere: every problem named by its place, exit 2, not one request sent.
+TEST_F(QrxCtlApplyTest, BadInventorySendsNothing)
+{
+    StartSim(1);
+    struct Case
+    {
+        QByteArray text;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        { R"({"devices":[{"mac":"02:51:52:00:00:01","colour":"red"}]})", "inventory.json",
+            "devices[0].colour: unknown key" },
+        { R"({"devices":[{"mac":"*"},{"mac":"02:51:52:00:00:01","ip":{"mode":"static","address":"127.0.0.5","mask":"255.0.0.0"}}]})",
+            "inventory.json", "devices[1].ip: The IP Address entered is invalid." },
+        { R"({"defaults":{"wireless":{"ssid":"x","security":"wpa-psk","key":"short"}},"devices":[{"mac":"*"}]})",
+            "inventory.json", "devices[0].wireless.key: " },
+        { R"({"devices":[{"mac":"02:51:52:00:00:01","mode":"adhoc"}]})", "inventory.json",
+            "devices[0].mode: is one of ap, bridge" },
+        { R"({"devices":[{"mac":"nope"}]})", "inventory.json", "devices[0].mac: needs a MAC address" },
+        { R"({"devices":[)", "inventory.json", "line 1: " },
+        { "mac,ip.mode,ip.address,ip.mask\n02:51:52:00:00:01,dhcp,,\n*,static,10.0.0.0,255.255.255.0\n",
+            "inventory.csv", "line 3.ip: The IP Address entered is invalid." },
+    };
+    for (const Case& c : cases) {
+        const CtlRun r = Apply(c.text, {}, QString::fromLatin1(c.name));
+        EXPECT_EQ(r.Code, 2) << c.text.constData();
+        EXPECT_TRUE(r.Out.isEmpty()) << c.text.constData();
+        EXPECT_TRUE(r.ErrText().contains(QString::fromUtf8(c.message))) << r.ErrText().toStdString();
+    }
+    sim.Settle();
+    EXPECT_TRUE(sim.RequestKeys().isEmpty()) << sim.RequestKeys().join(QLatin1Char(' ')).toStdString();
+}
+
+#endif
+
+} // namespace
