@@ -205,6 +205,29 @@ TEST_F(QrxCtlApplyTest, FailingDevicesDoNotStopTheOthers)
             QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=4 set_ip") }));
 }
 
+// The password of the entries without one comes from --password-file; a file that cannot be read
+// is a usage error before anything is sent.
+TEST_F(QrxCtlApplyTest, PasswordFile)
+{
+    StartSim(2, R"({"defaults":{"password":"file-SECRET"}})");
+    const QString file = dir.filePath(QStringLiteral("password"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("file-SECRET\n");
+    out.close();
+    const QByteArray inventory = R"({"devices":[{"mac":"*","ip":{"mode":"dhcp"}}]})";
+    const CtlRun r = Apply(inventory, { QStringLiteral("--password-file"), file });
+    EXPECT_EQ(r.Code, 0) << r.ErrText().toStdString() << r.OutText().toStdString();
+    EXPECT_EQ(r.OutText().count(QStringLiteral("configured")), 2) << r.OutText().toStdString();
+    EXPECT_FALSE(r.OutText().contains(QStringLiteral("SECRET")));
+    EXPECT_EQ(Writes().size(), 2);
+
+    const CtlRun missing
+        = Apply(inventory, { QStringLiteral("--password-file"), dir.filePath(QStringLiteral("none")) });
+    EXPECT_EQ(missing.Code, 2);
+    EXPECT_TRUE(Writes().isEmpty());
+}
+
 // A bad entry anywhere: every problem named by its place, exit 2, not one request sent.
 TEST_F(QrxCtlApplyTest, BadInventorySendsNothing)
 {

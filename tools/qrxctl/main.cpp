@@ -6,6 +6,7 @@
 #include "app/ownplugins.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -44,8 +45,17 @@ int main(int argc, char** argv)
     }
     // Settings (texts, [Setting] Adapters) from qrxctl.ini beside the program, if present.
     g_Var.Init();
-    const QString password
+    QString password
         = options.Password.has_value() ? *options.Password : qEnvironmentVariable("QRX_PASSWORD");
+    if (!options.Password.has_value() && !options.PasswordFile.isEmpty()) {
+        QFile file(options.PasswordFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "qrxctl: %s: %s\n", options.PasswordFile.toLocal8Bit().constData(),
+                file.errorString().toLocal8Bit().constData());
+            return EXIT_USAGE;
+        }
+        password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    }
 
     int rc = EXIT_USAGE;
     {

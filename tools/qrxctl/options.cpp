@@ -117,6 +117,13 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
             o.Password = value;
             continue;
         }
+        if (TakeValue(arg, "--password-file", nullptr, reader, value, error)) {
+            if (!error.isEmpty()) {
+                return ParseOutcome::Error;
+            }
+            o.PasswordFile = value;
+            continue;
+        }
         if (TakeValue(arg, "--wait", nullptr, reader, value, error)) {
             if (!error.isEmpty()) {
                 return ParseOutcome::Error;
@@ -359,7 +366,8 @@ QString UsageText()
         "                         with an IPv4 address except loopback\n"
         "  --json                 print one JSON document on standard output\n"
         "  -d, --device MAC       the device to configure, when more than one answers\n"
-        "  -p, --password TEXT    administrator password; else QRX_PASSWORD; else blank\n"
+        "  -p, --password TEXT    administrator password; else the first line of\n"
+        "  --password-file FILE   this file; else QRX_PASSWORD; else blank\n"
         "  --wait MS              how long a discovery collects answers (default 4000)\n"
         "  -h, --help             show this text\n"
         "  --version              show the version\n"

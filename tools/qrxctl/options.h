@@ -27,6 +27,7 @@ struct CCtlOptions
     bool Json = false;
     QString Device; // -d/--device MAC text as typed
     std::optional<QString> Password; // -p/--password
+    QString PasswordFile; // --password-file: its first line is the password
     std::uint32_t WaitMs = 4000; // --wait: how long a discovery collects answers
 
     CtlCommand Command = CtlCommand::None;
