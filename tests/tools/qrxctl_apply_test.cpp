@@ -258,6 +258,17 @@ TEST_F(QrxCtlApplyTest, BadInventorySendsNothing)
         EXPECT_TRUE(r.Out.isEmpty()) << c.text.constData();
         EXPECT_TRUE(r.ErrText().contains(QString::fromUtf8(c.message))) << r.ErrText().toStdString();
     }
+    // The options of apply with another command, and apply without its one argument.
+    for (const QStringList& args : { QStringList { QStringLiteral("show"), QStringLiteral("--plan") },
+             QStringList { QStringLiteral("discover"), QStringLiteral("--jobs"), QStringLiteral("4") },
+             QStringList { QStringLiteral("apply") },
+             QStringList { QStringLiteral("apply"), QStringLiteral("a.json"), QStringLiteral("b.json") },
+             QStringList { QStringLiteral("apply"), QStringLiteral("a.json"), QStringLiteral("--jobs"),
+                 QStringLiteral("0") } }) {
+        const CtlRun r = RunCtlLo(args, &sim, kScale, ns.Exec());
+        EXPECT_EQ(r.Code, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.Out.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
+    }
     sim.Settle();
     EXPECT_TRUE(sim.RequestKeys().isEmpty()) << sim.RequestKeys().join(QLatin1Char(' ')).toStdString();
 }

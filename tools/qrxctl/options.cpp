@@ -221,6 +221,10 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
         return ParseOutcome::Error;
     }
     const QString cmd = positional.takeFirst();
+    if (cmd != u"apply" && (o.Plan || o.Jobs != 32)) {
+        error = QStringLiteral("--plan and --jobs go with apply");
+        return ParseOutcome::Error;
+    }
     auto noArgs = [&](CtlCommand c) {
         if (!positional.isEmpty()) {
             error = QStringLiteral("%1 takes no arguments").arg(cmd);
@@ -251,10 +255,6 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
         }
         o.Inventory = positional.at(0);
         return ParseOutcome::Run;
-    }
-    if (o.Plan || o.Jobs != 32) {
-        error = QStringLiteral("--plan and --jobs go with apply");
-        return ParseOutcome::Error;
     }
     if (cmd == u"set-ip") {
         o.Command = CtlCommand::SetIp;
