@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Captures a real exchange of qrxctl with the emulator and decodes it with the Wireshark dissector.
+# Captures a real exchange of qrxctl with the emulator (every qrxctl command) and decodes it with the Wireshark dissector.
 #
 # Everything runs inside a network namespace this test makes (loopback only), so no datagram can
 # leave the machine: qrx-apsim, qrxctl -i lo and tcpdump -i lo all run in it. The capture is then
@@ -90,9 +90,11 @@ ctl show > "$WORK/show.txt"
 ctl set-wireless --ssid office --security wpa-psk --key "correct horse" --wpa-mode wpa2 > /dev/null
 ctl wps pbc > "$WORK/wps.txt"
 ctl survey > "$WORK/survey.txt"
+ctl wps pin 12345670 > "$WORK/wps-pin.txt"
 ctl set-ip dhcp > /dev/null
 ctl set-mode bridge > /dev/null
 ctl station-pin > "$WORK/pin.txt"
+ctl wps pin --ssid HomeNet > "$WORK/wps-bridge.txt"
 # Malformed datagrams to the device port: too short, wrong magic, a length that disagrees with the
 # datagram, a discovery reply whose item runs past the payload, and noise after a good header.
 # One write per datagram: printf may write a format in pieces.
@@ -161,12 +163,15 @@ check "set-wireless request" "office|0|9|2|1|1|correct horse" \
     "$(decode_pw 'qrx.command == 4 && qrx.direction == "request" && qrx.ssid' qrx.ssid qrx.std_ch qrx.wl_mode \
         qrx.security qrx.wpa_mode qrx.wpa_cipher qrx.wpa_psk)"
 check "wps request" "1" "$(decode_pw 'qrx.command == 4 && qrx.direction == "request" && qrx.wps_pbc' frame.number | wc -l)"
+check "wps PIN requests" "12345670 HomeNet" \
+    "$(decode_pw 'qrx.command == 4 && qrx.direction == "request" && qrx.wps_pin' qrx.wps_pin | tr '\n' ' ' | sed 's/ $//')"
 check "set-ip request" "1" "$(decode_pw 'qrx.command == 4 && qrx.direction == "request" && qrx.ip_mode' qrx.ip_mode)"
 check "set-mode request" "2" "$(decode_pw 'qrx.command == 4 && qrx.direction == "request" && qrx.device_mode' qrx.device_mode)"
 check "set-config replies" "1" "$(decode_pw 'qrx.command == 4 && qrx.direction == "reply"' qrx.result | sort -u)"
 
-# WPS events: the codes and texts qrxctl printed, in order.
-expected_wps=$(sed -n 's/^WPS status \([0-9]*\): \(.*\)$/Event, WPS \1 \2/p' "$WORK/wps.txt")
+# WPS events of the three runs: the codes and texts qrxctl printed, in order.
+expected_wps=$(cat "$WORK/wps.txt" "$WORK/wps-pin.txt" "$WORK/wps-bridge.txt" |
+    sed -n 's/^WPS status \([0-9]*\): \(.*\)$/Event, WPS \1 \2/p')
 check "wps events" "$expected_wps" "$(decode_pw 'qrx.command == 6' _ws.col.Info)"
 
 # Survey: SSID, channel and signal of each access point qrxctl listed.
@@ -181,7 +186,7 @@ check "survey security of HomeNet" "3|3|1" \
             split($3, a, ","); split($4, w, ","); for (i = 1; i <= n; i++) if (s[i] == "HomeNet")
             print e[i] "|" a[i] "|" w[i] }')"
 check "station PIN" "$(cat "$WORK/pin.txt")" \
-    "$(decode_pw 'qrx.command == 8 && qrx.direction == "reply"' qrx.wps_pin)"
+    "$(decode_pw 'qrx.command == 8 && qrx.direction == "reply"' qrx.wps_pin | sort -u)"
 
 # --- malformed datagrams: flagged, decoding goes on, no Lua error ---
 CRAFTED='udp.dstport == 5432 && udp.srcport != 5433'
