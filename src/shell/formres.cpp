@@ -170,9 +170,7 @@ void TFormRes::LoadBuiltIn()
         p->SetPictureFile(
             BuiltInPicturePath(p->objectName()), art ? QSize(art->width, art->height) : QSize());
     }
-    ImgsType->SetLoader([] {
-        return BuiltInSurveyIcons();
-    });
+    ImgsType->SetLoader([] { return BuiltInSurveyIcons(); });
 }
 
 void TFormRes::FormCreate()
