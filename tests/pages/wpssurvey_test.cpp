@@ -6,7 +6,6 @@
 #include "sitesurvey_networks.h"
 
 #include "app/globalvar.h"
-#include "startup/windows.h"
 #include "controls/imagebuttons.h"
 #include "controls/smallcontrols.h"
 #include "controls/sortlistview.h"
@@ -16,6 +15,7 @@
 #include "pages/surveylist.h"
 #include "protocol/formudp.h"
 #include "shell/formmain.h"
+#include "startup/windows.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
