@@ -13,7 +13,7 @@
 
 QString MessageText(const char* key, const char* def)
 {
-    const QString fallback = QString::fromUtf8(def ? def : "");
+    QString fallback = QString::fromUtf8(def ? def : "");
     if (!key || !g_Var.Ini) {
         return fallback;
     }
@@ -26,7 +26,7 @@ QString CCheckResult::Text() const
         return {};
     }
     if (FallbackKey) {
-        const QString def = MessageText(FallbackKey, DefaultText);
+        QString def = MessageText(FallbackKey, DefaultText);
         if (!g_Var.Ini) {
             return def;
         }
