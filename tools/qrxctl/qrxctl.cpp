@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 // The receiver's life and the exchanges with the engine. The commands are in
 // qrxctl_commands.cpp and qrxctl_wireless.cpp, the steps before them (checks, discovery, login) in
@@ -26,9 +27,9 @@
 
 using namespace qrxctl_detail;
 
-TQrxCtl::TQrxCtl(const CCtlOptions& options, const QString& password)
-    : Opt(options)
-    , Password(password)
+TQrxCtl::TQrxCtl(CCtlOptions options, QString password)
+    : Opt(std::move(options))
+    , Password(std::move(password))
 {
     setObjectName(QStringLiteral("qrxctl"));
     SetApplicationMainWindow(this);

@@ -33,7 +33,7 @@ class TQrxCtl : public QObject, public CMessageReceiver
 public:
     // Registers itself as the application's main window and creates the engine. The adapter
     // restriction (QRX_ADAPTERS) must be in force before.
-    TQrxCtl(const CCtlOptions& options, const QString& password);
+    TQrxCtl(CCtlOptions options, QString password);
     ~TQrxCtl() override;
 
     // Runs the command; returns the exit code.
