@@ -269,7 +269,7 @@ void CRtfParser::Unicode(int value)
         if (cp > 0 && cp <= 0xFFFF) {
             AppendText(QString(QChar(static_cast<char16_t>(cp))));
         } else if (cp > 0xFFFF && cp <= 0x10FFFF) {
-            const char32_t c32 = static_cast<char32_t>(cp);
+            const auto c32 = static_cast<char32_t>(cp);
             AppendText(QString::fromUcs4(&c32, 1));
         } else if (cp != 0) {
             AppendText(QString(QChar::ReplacementCharacter));

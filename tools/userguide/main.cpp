@@ -107,7 +107,7 @@ void StyleDocument(QTextDocument& doc, qreal textWidth)
             }
             QTextImageFormat image = fragment.charFormat().toImageFormat();
             const QVariant res = doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
-            const QImage picture = res.value<QImage>();
+            const auto picture = res.value<QImage>();
             if (picture.isNull()) {
                 continue;
             }
