@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ctime>
 #include <sys/stat.h>
-#include <time.h>
 
 namespace {
 
