@@ -57,7 +57,8 @@ int Sender()
         inet_pton(AF_INET, "127.0.1.1", &a.sin_addr);
         const int one = 1;
         ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        // Should the address be taken, the sends still go out, from a port the system picks.
+        static_cast<void>(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)));
         return s;
     }();
     return fd;
