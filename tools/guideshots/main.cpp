@@ -105,7 +105,7 @@ QImage Grab(QWidget* w)
     w->setAttribute(Qt::WA_DontShowOnScreen, true);
     w->show();
     QCoreApplication::processEvents();
-    const QImage img = w->grab().toImage();
+    QImage img = w->grab().toImage();
     w->hide();
     return img;
 }
