@@ -168,7 +168,7 @@ void DrawWaves(QPainter& p, QPointF c, double r0, double step, int n, QColor col
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < n; ++i) {
         QColor cc = col;
-        cc.setAlphaF(col.alphaF() * (1.0 - 0.22 * i));
+        cc.setAlphaF(static_cast<float>(col.alphaF() * (1.0 - 0.22 * i)));
         p.setPen(QPen(cc, width, Qt::SolidLine, Qt::RoundCap));
         const double rr = r0 + step * i;
         p.drawArc(QRectF(c.x() - rr, c.y() - rr, 2 * rr, 2 * rr), int(startDeg * 16), int(spanDeg * 16));
