@@ -209,6 +209,10 @@ int Simulator::OpenSocket(std::uint16_t port, std::string& error)
             return s.Fd;
         }
     }
+    if (m_opt.Offline) {
+        m_sockets.push_back({ -1, port });
+        return 0;
+    }
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_UDP);
     if (fd < 0) {
         error = std::string("socket: ") + std::strerror(errno);
@@ -299,6 +303,19 @@ void Simulator::Run()
         }
     }
     WriteState();
+}
+
+void Simulator::Inject(const std::uint8_t* data, std::size_t size, std::uint32_t fromIp,
+    std::uint16_t fromPort, std::uint32_t destIp, std::uint16_t localPort, int taskLimit)
+{
+    std::vector<std::uint8_t> copy(data, data + size);
+    HandleDatagram(copy.data(), copy.size(), Client { fromIp, fromPort, -1, 1 }, destIp, localPort);
+    for (int n = 0; n < taskLimit && !m_tasks.empty(); ++n) {
+        auto task = std::move(m_tasks.begin()->second);
+        m_tasks.erase(m_tasks.begin());
+        task();
+    }
+    CheckIdle();
 }
 
 void Simulator::ReadSocket(const Socket& sock)

@@ -27,6 +27,7 @@ struct Options
     std::uint16_t Port = DEVICE_PORT;
     std::uint16_t ReplyPort = LOCAL_PORT; // port of answers sent by broadcast
     bool AllowBroadcast = false; // broadcast answers of non-loopback devices may go to 255.255.255.255
+    bool Offline = false; // no socket is opened and nothing is sent: datagrams come in through Inject
 };
 
 class Simulator
@@ -42,6 +43,11 @@ public:
     // Serves until Stop() (or a termination signal); writes the state file at the end.
     void Run();
     void Stop() { m_stop = true; }
+
+    // Takes one datagram as if it had come in on localPort (replies are built but, offline, not
+    // sent), then runs the tasks it scheduled (delayed replies, WPS runs) at once, up to taskLimit.
+    void Inject(const std::uint8_t* data, std::size_t size, std::uint32_t fromIp, std::uint16_t fromPort,
+        std::uint32_t destIp, std::uint16_t localPort, int taskLimit);
 
     const std::vector<Device>& Devices() const { return m_devices; }
 

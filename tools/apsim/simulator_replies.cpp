@@ -181,6 +181,9 @@ void Simulator::Reply(Device& dev, const std::string& key, Packet plain, const C
 
 void Simulator::SendFrom(const Device& dev, const Packet& packet, const Client& to)
 {
+    if (m_opt.Offline) {
+        return;
+    }
     std::uint32_t destIp = to.Ip;
     std::uint16_t destPort = to.Port;
     if (dev.ReplyBroadcast) {

@@ -1,0 +1,55 @@
+// Fuzz target: the emulator's configuration file. The input is the whole file, read through a
+// memory file (nothing is written to disk); the emulator either sets its devices up from it or
+// refuses it with a message, and the devices it builds are within the limits of its file format.
+#include "simulator.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const int fd = ::memfd_create("config", MFD_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n <= 0) {
+            ::close(fd);
+            return 0;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    apsim::Options opt;
+    opt.Offline = true;
+    opt.ConfigFile = "/proc/self/fd/" + std::to_string(fd);
+    apsim::Simulator sim(opt);
+    std::string error;
+    if (sim.Setup(error)) {
+        Require(!sim.Devices().empty() && sim.Devices().size() <= 4096);
+        for (const apsim::Device& d : sim.Devices()) {
+            Require(d.Ap.Ssid.size() <= 255 && d.Station.Ssid.size() <= 255);
+        }
+    } else {
+        Require(!error.empty());
+    }
+    ::close(fd);
+    return 0;
+}
