@@ -1,10 +1,8 @@
 // Fuzz target: the emulator's configuration file. The input is the whole file, read through a
 // memory file (nothing is written to disk); the emulator either sets its devices up from it or
 // refuses it with a message, and the devices it builds are within the limits of its file format.
+#include "memory_file.h"
 #include "simulator.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,22 +22,13 @@ void Require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const int fd = ::memfd_create("config", MFD_CLOEXEC);
-    if (fd < 0) {
+    const CMemoryFile file(data, size);
+    if (!file.Ok()) {
         return 0;
-    }
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, size - written);
-        if (n <= 0) {
-            ::close(fd);
-            return 0;
-        }
-        written += static_cast<std::size_t>(n);
     }
     apsim::Options opt;
     opt.Offline = true;
-    opt.ConfigFile = "/proc/self/fd/" + std::to_string(fd);
+    opt.ConfigFile = file.Path();
     apsim::Simulator sim(opt);
     std::string error;
     if (sim.Setup(error)) {
@@ -50,6 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Require(!error.empty());
     }
-    ::close(fd);
     return 0;
 }

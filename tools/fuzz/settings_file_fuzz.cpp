@@ -1,14 +1,12 @@
 // Fuzz target: the settings file reader. The input is the whole file; it is read through a memory
 // file (nothing is written to disk), then every section and key the file names is looked up with
 // each typed reader, and the readers must agree with one another.
+#include "memory_file.h"
 #include "platform/core/inireader.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -60,20 +58,11 @@ void CheckLookups(const CIniReader& ini, const QString& section, const QString& 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const int fd = ::memfd_create("settings", MFD_CLOEXEC);
-    if (fd < 0) {
+    const CMemoryFile file(data, size);
+    if (!file.Ok()) {
         return 0;
     }
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, size - written);
-        if (n <= 0) {
-            ::close(fd);
-            return 0;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const CIniReader ini(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    const CIniReader ini(QString::fromStdString(file.Path()));
 
     // The first section headers and keys the decoded text names, as the reader's caller would ask
     // (a file written just now is read again by every lookup, so their number is kept small).
@@ -100,6 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A second read of the unchanged file gives the same answers.
     Require(ini.Find(section, QStringLiteral("key")) == ini.Find(section, QStringLiteral("key")));
-    ::close(fd);
     return 0;
 }
