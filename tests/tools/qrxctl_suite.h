@@ -55,7 +55,14 @@ protected:
         ASSERT_TRUE(sim.Start(args, config, ns.Exec())) << sim.ErrorText().toStdString();
     }
 
-    CtlRun Ctl(const QStringList& args) { return RunCtlLo(args, &sim, kScale, ns.Exec()); }
+    // Without retries of its own: the wizard's rules alone.
+    CtlRun Ctl(const QStringList& args)
+    {
+        return RunCtlLo(
+            QStringList { QStringLiteral("--retries"), QStringLiteral("0") } + args, &sim, kScale, ns.Exec());
+    }
+    // With qrxctl's default retries.
+    CtlRun CtlRetrying(const QStringList& args) { return RunCtlLo(args, &sim, kScale, ns.Exec()); }
     CtlRun CtlEnv(const QStringList& args, const QProcessEnvironment& env)
     {
         return RunCtl(args, &sim, kScale, ns.Exec(), &env);

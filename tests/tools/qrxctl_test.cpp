@@ -46,6 +46,8 @@ TEST(QrxCtlUsage, HelpVersionAndBadUsage)
         { QStringLiteral("show"), QStringLiteral("extra") },
         { QStringLiteral("-i") },
         { QStringLiteral("--wait"), QStringLiteral("soon"), QStringLiteral("discover") },
+        { QStringLiteral("--retries"), QStringLiteral("-1"), QStringLiteral("discover") },
+        { QStringLiteral("--retries"), QStringLiteral("21"), QStringLiteral("discover") },
         { QStringLiteral("-d"), QStringLiteral("not-a-mac"), QStringLiteral("show") },
         { QStringLiteral("set-ip") },
         { QStringLiteral("set-ip"), QStringLiteral("static"), QStringLiteral("10.0.0.2") },
@@ -335,6 +337,53 @@ TEST_F(QrxCtlTest, SetIpSilentTwiceFails)
     EXPECT_EQ(r.ErrText().trimmed(), QStringLiteral("Unable to connect to the device."));
     EXPECT_EQ(sim.Requests(QStringLiteral("set_ip")).size(), 2);
     EXPECT_EQ(sim.Requests(QStringLiteral("login")).size(), 2);
+}
+
+// qrxctl's own retries (default 3): a discovery, a login, a read or a write that met a time-out
+// is sent again; a refusal is final, and a WPS run is not started again.
+TEST_F(QrxCtlTest, DefaultRetriesSendAgainAfterTimeOuts)
+{
+    struct Case
+    {
+        const char* name;
+        const char* faults;
+        QStringList args;
+        int code;
+        std::vector<const char*> exchange; // after the discovery; empty: not compared
+        const char* counted; // with the number of its requests
+        int count;
+    };
+    const std::vector<Case> cases = {
+        { "discovery", R"({"discover":{"drop":2}})", Keys({ "show" }), 0, { "login", "get_config", "logout" },
+            "discover", 3 },
+        { "login", R"({"login":{"drop":3}})", Keys({ "show" }), 0,
+            { "login", "login", "login", "login", "get_config", "logout" }, "login", 4 },
+        { "login silent", R"({"login":{"drop":"all"}})", Keys({ "show" }), 1, {}, "login", 4 },
+        { "read", R"({"get_config":{"drop":2}})", Keys({ "show" }), 0,
+            { "login", "get_config", "get_config", "get_config", "logout" }, "get_config", 3 },
+        { "write", R"({"set_ip":{"drop":2}})", Keys({ "set-ip", "dhcp" }), 0,
+            { "login", "get_config", "set_ip", "logout", "login", "set_ip", "set_ip", "get_config",
+                "logout" },
+            "set_ip", 3 },
+        { "write silent", R"({"set_ip":{"drop":"all"}})", Keys({ "set-ip", "dhcp" }), 1, {}, "set_ip", 4 },
+        { "write refused", R"({"set_ip":{"result":0}})", Keys({ "set-ip", "dhcp" }), 1, {}, "set_ip", 1 },
+        { "wps silent", R"({"wps_pbc":{"drop":"all"}})", Keys({ "wps", "pbc" }), 1, {}, "wps_pbc", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSim(QStringLiteral(R"({"devices":[{"faults":%1}]})").arg(QString::fromUtf8(c.faults)).toUtf8());
+        const CtlRun r = CtlRetrying(c.args);
+        EXPECT_EQ(r.Code, c.code) << r.ErrText().toStdString();
+        if (!c.exchange.empty()) {
+            QStringList expected;
+            for (const char* k : c.exchange) {
+                expected.push_back(QString::fromUtf8(k));
+            }
+            EXPECT_EQ(Exchange(), expected);
+        }
+        EXPECT_EQ(sim.Requests(QString::fromUtf8(c.counted)).size(), c.count);
+        sim.Stop();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

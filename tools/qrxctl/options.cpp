@@ -137,6 +137,19 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
             o.WaitMs = ms;
             continue;
         }
+        if (TakeValue(arg, "--retries", nullptr, reader, value, error)) {
+            if (!error.isEmpty()) {
+                return ParseOutcome::Error;
+            }
+            bool ok = false;
+            const uint n = value.toUInt(&ok);
+            if (!ok || n > 20) {
+                error = QStringLiteral("--retries needs a number from 0 to 20");
+                return ParseOutcome::Error;
+            }
+            o.Retries = static_cast<int>(n);
+            continue;
+        }
         // Options of set-wireless, wps and apply.
         if (afterCommand) {
             if (arg == u"--plan") {
@@ -337,7 +350,7 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: qrxctl [-i|--interface NAME]... [--json] [-d|--device MAC] [-p|--password TEXT]\n"
-        "              [--wait MS] COMMAND\n"
+        "              [--wait MS] [--retries N] COMMAND\n"
         "\n"
         "Configures QRX-512 access points on the local network with the setup wizard's protocol.\n"
         "\n"
@@ -369,6 +382,9 @@ QString UsageText()
         "  -p, --password TEXT    administrator password; else the first line of\n"
         "  --password-file FILE   this file; else QRX_PASSWORD; else blank\n"
         "  --wait MS              how long a discovery collects answers (default 4000)\n"
+        "  --retries N            send a discovery, login, read or write again up to N times\n"
+        "                         after its time-out (default 3; settings writes are safe to\n"
+        "                         repeat; a WPS run is never started twice)\n"
         "  -h, --help             show this text\n"
         "  --version              show the version\n"
         "\n"

@@ -29,6 +29,9 @@ struct CCtlOptions
     std::optional<QString> Password; // -p/--password
     QString PasswordFile; // --password-file: its first line is the password
     std::uint32_t WaitMs = 4000; // --wait: how long a discovery collects answers
+    // --retries: how often a discovery, a login, a read or a write is sent again after its
+    // time-out (a WPS run is never started twice).
+    int Retries = 3;
 
     CtlCommand Command = CtlCommand::None;
 

@@ -51,14 +51,17 @@ private:
     void EndExchange(int result);
     // The confirmation's write: the request sendWrite sends (isWrite knows its operation), a pause,
     // the configuration read back; a lapsed login or the first time-out of the write logs in again
-    // and writes once more. 1 once the read-back has arrived, 2 otherwise.
+    // and writes once more; further time-outs of the write, the login or the read-back send them
+    // again up to the retries. 1 once the read-back has arrived, 2 otherwise.
     int WriteAndReadBack(const std::function<void()>& sendWrite, const std::function<bool(int op)>& isWrite);
     // Waits for the engine's answer to a request sent without an exchange (the pages' CanEnter
     // requests): true when a UM_UDP_RECV for op arrived before its time-out.
     bool WaitForReply(int op);
 
     // Steps shared by the commands.
+    // Discovery with the retries; DiscoverOnce is one search.
     int Discover(std::vector<tag_DEV_INFO>& devices);
+    int DiscoverOnce(std::vector<tag_DEV_INFO>& devices);
     int SelectDevice(const std::vector<tag_DEV_INFO>& devices);
     int Login();
 

@@ -111,6 +111,10 @@ int TQrxCtl::WriteAndReadBack(
     const std::function<void()>& sendWrite, const std::function<bool(int op)>& isWrite)
 {
     RetryLogin = true;
+    // Beyond the wizard's one write after a new login: the script's retries, for each kind.
+    int writeRetries = std::max(0, Opt.Retries - 1);
+    int loginRetries = Opt.Retries;
+    int readRetries = Opt.Retries;
     const std::function<void()> start = [this, &sendWrite] {
         if (Engine->LoggedIn) {
             sendWrite();
@@ -121,7 +125,7 @@ int TQrxCtl::WriteAndReadBack(
             EndExchange(2);
         }
     };
-    return RunExchange(start, [this, &start, &isWrite](UINT msg, WPARAM op, LPARAM value) {
+    return RunExchange(start, [&, this](UINT msg, WPARAM op, LPARAM value) {
         const bool write = isWrite(int(op));
         if (msg == UM_UDP_RECV) {
             if (write) {
@@ -146,9 +150,15 @@ int TQrxCtl::WriteAndReadBack(
                     RetryLogin = false;
                     Engine->SendLogout(0);
                     Engine->SendLogin(LOGIN_WAIT);
+                } else if (writeRetries-- > 0) {
+                    sendWrite();
                 } else {
                     EndExchange(2);
                 }
+            } else if (int(op) == OP_LOGIN && loginRetries-- > 0) {
+                Engine->SendLogin(LOGIN_WAIT);
+            } else if (int(op) == OP_GET_CONFIG && readRetries-- > 0) {
+                Engine->SendGetConfig(GET_CONFIG_WAIT);
             } else if (int(op) == OP_LOGIN || int(op) == OP_GET_CONFIG) {
                 EndExchange(2);
             }

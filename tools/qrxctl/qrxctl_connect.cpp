@@ -28,6 +28,39 @@ using namespace qrxctl_detail;
 
 int TQrxCtl::Discover(std::vector<tag_DEV_INFO>& devices)
 {
+    // A script has no one to press Search again: a search that found nothing (or not the device
+    // asked for) is run again, up to the retries.
+    std::uint8_t wanted[6] = {};
+    const bool haveWanted = !Opt.Device.isEmpty() && ParseMacText(Opt.Device, wanted);
+    for (int attempt = 0;; ++attempt) {
+        const int rc = DiscoverOnce(devices);
+        if (rc != EXIT_OK) {
+            return rc;
+        }
+        const bool found = haveWanted ? std::any_of(devices.begin(), devices.end(),
+                               [&](const tag_DEV_INFO& d) { return std::memcmp(d.DevMAC, wanted, 6) == 0; })
+                                      : !devices.empty();
+        if (found || attempt >= Opt.Retries) {
+            break;
+        }
+    }
+    if (devices.empty()) {
+        QStringList used;
+        for (const CUDPSocket* socket : Engine->Sockets()) {
+            used.push_back(QStringLiteral("%1 (%2)").arg(socket->Device, socket->LocalIP));
+        }
+        PrintError(
+            QStringLiteral("No device answered within %1 ms on %2. Check the adapter (--interface) and "
+                           "that no firewall drops UDP port 5433.")
+                .arg(Opt.WaitMs)
+                .arg(used.isEmpty() ? QStringLiteral("no adapter") : used.join(QStringLiteral(", "))));
+        return EXIT_DEVICE;
+    }
+    return EXIT_OK;
+}
+
+int TQrxCtl::DiscoverOnce(std::vector<tag_DEV_INFO>& devices)
+{
     devices.clear();
     // The device list page: a discovery that re-opens the sockets; its message box (no adapter)
     // is printed by the engine.
@@ -61,18 +94,6 @@ int TQrxCtl::Discover(std::vector<tag_DEV_INFO>& devices)
         Awaited = 0;
     }
     Engine->GetDeviceList(devices);
-    if (devices.empty()) {
-        QStringList used;
-        for (const CUDPSocket* socket : Engine->Sockets()) {
-            used.push_back(QStringLiteral("%1 (%2)").arg(socket->Device, socket->LocalIP));
-        }
-        PrintError(
-            QStringLiteral("No device answered within %1 ms on %2. Check the adapter (--interface) and "
-                           "that no firewall drops UDP port 5433.")
-                .arg(Opt.WaitMs)
-                .arg(used.isEmpty() ? QStringLiteral("no adapter") : used.join(QStringLiteral(", "))));
-        return EXIT_DEVICE;
-    }
     return EXIT_OK;
 }
 
@@ -120,6 +141,7 @@ int TQrxCtl::Login()
 {
     // The login page: the password keys the cipher from now on; login, then the whole
     // configuration.
+    // A login or a read that timed out is sent again, up to the retries each (a refusal is final).
     g_Var.Password = Password;
     if (LoginExchange() != 1) {
         return Fail(msg::ER_LOGIN, msg::ER_LOGINText);
@@ -129,8 +151,10 @@ int TQrxCtl::Login()
 
 int TQrxCtl::LoginExchange()
 {
+    int loginRetries = Opt.Retries;
+    int readRetries = Opt.Retries;
     return RunExchange([this] { Engine->SendLogin(LOGIN_WAIT); },
-        [this](UINT msg, WPARAM op, LPARAM value) {
+        [this, &loginRetries, &readRetries](UINT msg, WPARAM op, LPARAM value) {
             if (msg == UM_UDP_RECV && int(op) == OP_LOGIN) {
                 if (value != 0) {
                     Engine->SendGetConfig(GET_CONFIG_WAIT);
@@ -139,8 +163,18 @@ int TQrxCtl::LoginExchange()
                 }
             } else if (msg == UM_UDP_RECV && int(op) == OP_GET_CONFIG) {
                 EndExchange(1);
-            } else if (msg == UM_UDP_TIMEOUT && (int(op) == OP_LOGIN || int(op) == OP_GET_CONFIG)) {
-                EndExchange(2);
+            } else if (msg == UM_UDP_TIMEOUT && int(op) == OP_LOGIN) {
+                if (loginRetries-- > 0) {
+                    Engine->SendLogin(LOGIN_WAIT);
+                } else {
+                    EndExchange(2);
+                }
+            } else if (msg == UM_UDP_TIMEOUT && int(op) == OP_GET_CONFIG) {
+                if (readRetries-- > 0) {
+                    Engine->SendGetConfig(GET_CONFIG_WAIT);
+                } else {
+                    EndExchange(2);
+                }
             }
         });
 }
