@@ -67,7 +67,16 @@ for pair in "$C qc0" "$M qm0" "$M qm1" "$D qd0" "$C lo" "$M lo" "$D lo"; do
     ip -n "$1" link set "$2" up
 done
 set +e
-echo "network: no netem on this kernel path; qrx-impair relay, seed $SEED, 20 % of the replies lost"
+# Which impairment this run uses: the relay always (its seed replays every decision); the kernel's
+# emulator is only probed, inside the relay's namespace, and named.
+if ! command -v tc > /dev/null; then
+    netem="tc is not installed"
+elif why=$(ip netns exec "$M" tc qdisc add dev lo root netem loss 0% 2>&1); then
+    netem="present (not used: the relay is seeded)"
+else
+    netem="unavailable (${why%%$'\n'*})"
+fi
+echo "network: qrx-impair relay, seed $SEED, 20 % of the replies lost; kernel netem $netem"
 
 wait_for() { # wait_for FILE TEXT: up to 20 s for a process to say it is ready
     for _ in $(seq 200); do
