@@ -177,8 +177,8 @@ TEST_F(QrxCtlApplyTest, PlanWritesNothing)
 
 TEST_F(QrxCtlApplyTest, FailingDevicesDoNotStopTheOthers)
 {
-    // Device 2 has another password, device 3 drops its write and the one after the re-login;
-    // device 9 does not exist. Device 1 logs in with its entry's password.
+    // Device 2 has another password, device 3 drops its write, the one after the re-login and the
+    // two of qrxctl's default retries; device 9 does not exist. Device 1 logs in with its entry's password.
     StartSim(4, R"({"devices":[{"password":"pw-SECRET-1"},{"password":"other"},
         {"faults":{"set_ip":{"drop":"all"}}},{}]})");
     const CtlRun r = Apply(R"({
@@ -202,7 +202,8 @@ TEST_F(QrxCtlApplyTest, FailingDevicesDoNotStopTheOthers)
     EXPECT_FALSE(r.ErrText().contains(QStringLiteral("SECRET")));
     EXPECT_EQ(Writes(),
         QStringList({ QStringLiteral("dev=1 set_ip"), QStringLiteral("dev=3 set_ip"),
-            QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=4 set_ip") }));
+            QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=3 set_ip"),
+            QStringLiteral("dev=4 set_ip") }));
 }
 
 // The password of the entries without one comes from --password-file; a file that cannot be read
