@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,7 +55,52 @@ TEST(InstanceMarker, NamesOfAnyLengthAndTextWork)
     EXPECT_EQ(a.Create(name), CInstanceMarker::Result::Created);
     EXPECT_EQ(b.Create(name), CInstanceMarker::Result::AlreadyExists);
     EXPECT_NE(
-        CInstanceMarker::SocketName(QStringLiteral("A")), CInstanceMarker::SocketName(QStringLiteral("a")));
+        CInstanceMarker::MarkerPath(QStringLiteral("A")), CInstanceMarker::MarkerPath(QStringLiteral("a")));
+}
+
+// The marker lies where only this user can write: the folder is the user's own and closed to
+// others.
+TEST(InstanceMarker, LiesInAFolderOnlyThisUserCanWrite)
+{
+    const QString path = CInstanceMarker::MarkerPath(UniqueName());
+    ASSERT_FALSE(path.isEmpty());
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u);
+}
+
+// A process of another local user cannot take this user's marker, so this user's program still
+// starts. Needs root, to run that process as nobody.
+TEST(InstanceMarker, AnotherUserCannotTakeIt)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty()) {
+        GTEST_SKIP() << "needs root, setpriv and flock";
+    }
+    const QString name = UniqueName();
+    const QString path = CInstanceMarker::MarkerPath(name);
+    ASSERT_FALSE(path.isEmpty());
+    // As nobody: create and lock the very file this user's marker uses, then hold it.
+    QProcess other;
+    other.start(QStringLiteral("setpriv"),
+        { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral(
+                "flock -n \"$1\" -c 'echo took; exec sleep 30' 2>/dev/null; echo done; exec sleep 30"),
+            QStringLiteral("sh"), path });
+    ASSERT_TRUE(other.waitForStarted(10000));
+    QByteArray said;
+    while (!said.contains("done") && !said.contains("took") && other.waitForReadyRead(10000)) {
+        said += other.readAllStandardOutput();
+    }
+    EXPECT_FALSE(said.contains("took")) << "another user took the marker";
+    CInstanceMarker mine;
+    EXPECT_EQ(mine.Create(name), CInstanceMarker::Result::Created);
+    other.kill();
+    other.waitForFinished(10000);
 }
 
 } // namespace

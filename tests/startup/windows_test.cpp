@@ -163,12 +163,8 @@ namespace {
 
 bool MarkerExists(const QString& mutexName)
 {
-    QFile f(QStringLiteral("/proc/net/unix"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray wanted = QByteArray("@") + CInstanceMarker::SocketName(mutexName);
-    return f.readAll().contains(wanted);
+    CInstanceMarker probe;
+    return probe.Create(mutexName) == CInstanceMarker::Result::AlreadyExists;
 }
 
 QString ReadAll(const QString& path)

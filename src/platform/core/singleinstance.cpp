@@ -1,40 +1,66 @@
 #include "platform/core/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-QByteArray CInstanceMarker::SocketName(const QString& name)
+namespace {
+
+// The user's runtime folder, when it is the user's own and nobody else may write in it.
+QString PrivateFolder()
 {
-    // Per user: the user id is part of the name. The marker name itself may be any text, so it is
-    // hashed to fit the socket address.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        return {};
+    }
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return {};
+    }
+    return folder;
+}
+
+} // namespace
+
+QString CInstanceMarker::MarkerPath(const QString& name)
+{
+    const QString folder = PrivateFolder();
+    if (folder.isEmpty()) {
+        return {};
+    }
+    // The marker name may be any text, so it is hashed to make a file name.
     const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QByteArray("qrx-setup/instance/") + QByteArray::number(static_cast<qulonglong>(::getuid())) + '/'
-        + hash;
+    return QDir(folder).filePath(QStringLiteral("qrx-setup-instance-%1.lock").arg(QString::fromLatin1(hash)));
 }
 
 CInstanceMarker::Result CInstanceMarker::Create(const QString& name)
 {
     Close();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const QString path = MarkerPath(name);
+    if (path.isEmpty()) {
+        return Result::Failed;
+    }
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return Result::Failed;
     }
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    const QByteArray id = SocketName(name);
-    // Abstract namespace: a leading NUL; the name vanishes with the last descriptor.
-    std::memcpy(addr.sun_path + 1, id.constData(), static_cast<std::size_t>(id.size()));
-    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + id.size());
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) {
+    // The lock, not the file, is the marker: it ends with the process, even after a crash.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
-        return err == EADDRINUSE ? Result::AlreadyExists : Result::Failed;
+        return err == EWOULDBLOCK ? Result::AlreadyExists : Result::Failed;
     }
     fd_ = fd;
     return Result::Created;

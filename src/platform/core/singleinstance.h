@@ -1,7 +1,7 @@
 #pragma once
-// Single-instance marker: a per-user system object named by the settings' mutex name that exists
-// while the process holds it and vanishes with the process, even after a crash (an abstract-
-// namespace Unix socket).
+// Single-instance marker: a lock on a file named after the settings' mutex name in the user's own
+// runtime folder, which only this user can write in. It is held while the process holds it and
+// ends with the process, even after a crash.
 
 #include <QString>
 
@@ -22,8 +22,9 @@ public:
     void Close();
     bool IsHeld() const { return fd_ >= 0; }
 
-    // The abstract socket name used for a marker name (per user).
-    static QByteArray SocketName(const QString& name);
+    // The file whose lock is the marker for name; empty when the user has no private runtime
+    // folder.
+    static QString MarkerPath(const QString& name);
 
 private:
     int fd_ = -1;
