@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <stdexcept>
 
@@ -39,6 +41,33 @@ TEST(Startup, ApplicationFontIsEightPoint)
         EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Tahoma"));
     }
     QApplication::setFont(saved);
+}
+
+// Bold text is drawn heavier than regular text in the application's font.
+TEST(Startup, BoldTahomaIsDrawnBold)
+{
+    if (!InstallApplicationFont()) {
+        GTEST_SKIP() << "no Tahoma";
+    }
+    const auto ink = [](bool bold) {
+        QFont font(QStringLiteral("Tahoma"), 8);
+        font.setBold(bold);
+        QImage img(300, 30, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(2, 20, QStringLiteral("I accept the terms in the License Agreement."));
+        p.end();
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                dark += qGray(img.pixel(x, y)) < 128;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(ink(true), ink(false) * 6 / 5);
 }
 
 } // namespace

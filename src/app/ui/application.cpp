@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainterPath>
+#include <QRawFont>
 
 #include <exception>
 
@@ -23,6 +25,19 @@ QStringList FontFolders()
     dirs << QStringLiteral("/usr/share/wine/fonts") << QStringLiteral("/usr/lib/wine/fonts")
          << QStringLiteral("/usr/share/fonts/truetype/wine") << QStringLiteral("/usr/share/fonts/wine");
     return dirs;
+}
+
+// True when the letters of the bold file are drawn heavier than those of the regular one: the
+// stem of an "l" is wider.
+bool HasHeavierStems(const QString& boldFile, const QString& regularFile)
+{
+    const auto stem = [](const QString& file) {
+        const QRawFont font(file, 100.0);
+        const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("l"));
+        return font.isValid() && !glyphs.isEmpty() ? font.pathForGlyph(glyphs.first()).boundingRect().width()
+                                                   : 0.0;
+    };
+    return stem(boldFile) > stem(regularFile) * 1.05;
 }
 
 } // namespace
@@ -49,8 +64,11 @@ bool InstallApplicationFont()
         }
         if (QFontDatabase::addApplicationFont(regular) >= 0) {
             tahoma = true;
+            // A bold file whose letters are drawn no heavier than the regular ones (some free
+            // stand-ins only widen the spacing) would make bold text look regular; without it the
+            // font engine draws the regular letters in bold.
             const QString bold = QDir(dir).filePath(QStringLiteral("tahomabd.ttf"));
-            if (QFileInfo(bold).isFile()) {
+            if (QFileInfo(bold).isFile() && HasHeavierStems(bold, regular)) {
                 QFontDatabase::addApplicationFont(bold);
             }
             break;
