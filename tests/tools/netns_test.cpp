@@ -227,6 +227,22 @@ TEST_F(NetnsTest, RealBroadcastDiscoverShowAndWrite)
     EXPECT_EQ(own.Code, 2);
     EXPECT_TRUE(own.ErrText().contains(QStringLiteral("The IP Address is the same as local host IP.")))
         << own.ErrText().toStdString() << own.OutText().toStdString();
+    // In the wizard's order: the own address is reported before a gateway it would also refuse.
+    for (const QString& gateway : { QStringLiteral("10.9.9.9"), QStringLiteral("1.2") }) {
+        const CtlRun both
+            = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("set-ip"), QStringLiteral("static"),
+                ns.Net + QStringLiteral("2"), QStringLiteral("255.255.255.0"), gateway });
+        EXPECT_EQ(both.Code, 2) << gateway.toStdString();
+        EXPECT_TRUE(both.ErrText().contains(QStringLiteral("The IP Address is the same as local host IP.")))
+            << gateway.toStdString() << ": " << both.ErrText().toStdString();
+    }
+    // Another address with that gateway: the gateway is refused.
+    const CtlRun gatewayOnly
+        = CtlInB({ QStringLiteral("-d"), mac, QStringLiteral("set-ip"), QStringLiteral("static"),
+            ns.Net + QStringLiteral("50"), QStringLiteral("255.255.255.0"), QStringLiteral("10.9.9.9") });
+    EXPECT_EQ(gatewayOnly.Code, 2);
+    EXPECT_TRUE(gatewayOnly.ErrText().contains(QStringLiteral("The Default Gateway entered is invalid.")))
+        << gatewayOnly.ErrText().toStdString();
     EXPECT_TRUE(sim.Requests(QStringLiteral("set_ip")).isEmpty());
 }
 

@@ -22,6 +22,25 @@
 
 using namespace qrxctl_detail;
 
+namespace {
+
+// The first of the address checks that look at the gateway.
+constexpr int FIRST_GATEWAY_CHECK = 8;
+
+// The gateway as the address editor holds it; a text it could not hold counts as partly filled,
+// which the gateway checks refuse.
+CIpBoxes GatewayBoxes(const QString& text)
+{
+    CIpBoxes gateway;
+    if (!ParseDottedBoxes(text, gateway)) {
+        gateway = CIpBoxes {};
+        gateway.Box[0] = QStringLiteral("0");
+    }
+    return gateway;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Discovery, device choice, login
 // ---------------------------------------------------------------------------------------------
@@ -198,7 +217,7 @@ int TQrxCtl::Connect()
         CorrectBroadcastHost(ipText);
         ip = CIpBoxes::FromText(ipText);
         ParseDottedBoxes(Opt.Mask, mask);
-        ParseDottedBoxes(Opt.Gateway, gateway);
+        gateway = GatewayBoxes(Opt.Gateway);
         const CCheckResult check = ValidateIP(ip, mask, gateway, Engine->LastLocalIP);
         if (!check.Ok()) {
             PrintError(check.Text());
@@ -232,11 +251,22 @@ int TQrxCtl::PreCheck()
         if (!ParseDottedBoxes(Opt.Mask, mask)) {
             mask = CIpBoxes {};
         }
-        if (!ParseDottedBoxes(Opt.Gateway, gateway)) {
-            gateway = CIpBoxes {};
-            gateway.Box[0] = QStringLiteral("0"); // partly filled: refused by the gateway checks
+        gateway = GatewayBoxes(Opt.Gateway);
+        CCheckResult check = ValidateIP(ip, mask, gateway, QString());
+        if (!check.Ok() && check.Check >= FIRST_GATEWAY_CHECK) {
+            // The computer's own address is refused before the gateway is looked at. The adapter
+            // the device will answer on is not known yet: each adapter in use stands for it.
+            CAdapterList adapters;
+            CIPHelp().GetAdapters(adapters);
+            for (const CAdapterInfo& adapter : adapters) {
+                for (const CAdapterAddress& own : adapter.Addresses) {
+                    const CCheckResult same = ValidateIP(ip, mask, gateway, own.IpText);
+                    if (!same.Ok() && same.Check < check.Check) {
+                        check = same;
+                    }
+                }
+            }
         }
-        const CCheckResult check = ValidateIP(ip, mask, gateway, QString());
         if (!check.Ok()) {
             PrintError(check.Text());
             return EXIT_USAGE;
