@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -14,21 +13,28 @@
 
 namespace {
 
-// The user's runtime folder, when it is the user's own and nobody else may write in it.
-QString PrivateFolder()
+// True when path is a folder (not a link) of this user that no one else may write in.
+bool IsPrivateFolder(const QByteArray& path)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        return {};
-    }
     struct stat st
     {
     };
-    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
-        || st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The user's runtime folder (XDG_RUNTIME_DIR) when it is private; without one, a private folder of
+// this user in the temporary folder, made on first use.
+QString PrivateFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        return IsPrivateFolder(runtime) ? QFile::decodeName(runtime) : QString();
     }
-    return folder;
+    const QString own = QDir::temp().filePath(QStringLiteral("qrx-setup-%1").arg(::getuid()));
+    const QByteArray path = QFile::encodeName(own);
+    ::mkdir(path.constData(), 0700);
+    return IsPrivateFolder(path) ? own : QString();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Single-instance marker: a lock on a file named after the settings' mutex name in the user's own
-// runtime folder, which only this user can write in. It is held while the process holds it and
-// ends with the process, even after a crash.
+// runtime folder (or a private folder of the user's in the temporary folder), which only this user
+// can write in. It is held while the process holds it and ends with the process, even after a
+// crash.
 
 #include <QString>
 
