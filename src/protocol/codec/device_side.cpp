@@ -192,9 +192,9 @@ void EncodeSurveyEntry(const tag_AP_ROFIILE& ap, std::uint8_t* entry)
     std::memcpy(entry + 33, ap.BSSID, 6);
     char num[16];
     std::snprintf(num, sizeof num, "%d", static_cast<int>(ap.Signal));
-    std::memcpy(entry + 39, num, std::min<std::size_t>(std::strlen(num), 3));
+    std::copy_n(num, std::min<std::size_t>(std::strlen(num), 3), entry + 39);
     std::snprintf(num, sizeof num, "%d", static_cast<int>(ap.Channel));
-    std::memcpy(entry + 42, num, std::min<std::size_t>(std::strlen(num), 3));
+    std::copy_n(num, std::min<std::size_t>(std::strlen(num), 3), entry + 42);
     entry[45] = ap.Encryption;
     entry[46] = ap.Authentication;
     entry[47] = ap.IconFlag;
