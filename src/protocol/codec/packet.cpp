@@ -74,7 +74,7 @@ bool PacketWriter::AddTlv(std::uint8_t type, const void* value, std::size_t len)
 
 bool PacketWriter::AddTlvU8(std::uint8_t type, std::uint32_t value)
 {
-    const std::uint8_t b = static_cast<std::uint8_t>(value & 0xFF);
+    const auto b = static_cast<std::uint8_t>(value & 0xFF);
     return AddTlv(type, &b, 1);
 }
 
@@ -220,7 +220,7 @@ RecvCheck RunChecks(const std::uint8_t* data, std::size_t size, const ReceiveCon
     if (ctx.PeerMAC != BROADCAST_MAC && std::memcmp(sender, ctx.PeerMAC.data(), 6) != 0) {
         return RecvCheck::PeerMac;
     }
-    const std::size_t len = static_cast<std::size_t>((data[HDR_LEN] << 8) | data[HDR_LEN + 1]);
+    const auto len = static_cast<std::size_t>((data[HDR_LEN] << 8) | data[HDR_LEN + 1]);
     if (PACKET_HEADER_SIZE + len != size) {
         return RecvCheck::TotalLength;
     }
