@@ -190,7 +190,8 @@ struct Reader
             }
             Fault f;
             for (const auto& [key, v] : fo.Members()) {
-                const std::string name = "faults." + cmd + "." + key;
+                std::string name = "faults.";
+                name.append(cmd).append(".").append(key);
                 bool ok = true;
                 if (key == "drop") {
                     if (v.IsString() && v.AsString() == "all") {

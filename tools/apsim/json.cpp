@@ -117,7 +117,7 @@ void Newline(std::string& out, int indent, int depth)
 {
     if (indent >= 0) {
         out += '\n';
-        out.append(static_cast<std::size_t>(indent * depth), ' ');
+        out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth), ' ');
     }
 }
 
