@@ -321,7 +321,7 @@ void TFormMain::GoBack(LPARAM param)
         target = FrameSetupMethod1;
     } else if (page == FrameSetWlMethod1) {
         target = SetIPChecked() ? static_cast<TFrameBase*>(FrameDevIPCfg1) : FrameSetupMethod1;
-    } else if (page == FrameSiteSurvey1) {
+    } else if (page == FrameSiteSurvey1) { // NOLINT(bugprone-branch-clone): one branch per page
         target = FrameWlModeSel1;
     } else if (page == FrameWlProfile1) {
         if (StepSubPage(false)) {
