@@ -10,6 +10,8 @@
 # emulator's state file.
 #
 # Usage: impair_lossy_test.sh QRXCTL QRX_APSIM QRX_IMPAIR [RUNS]
+# For measuring by hand: QRX_IMPAIR_SEED (default 1616), QRX_IMPAIR_ARGS (the relay's impairment
+# options, default "--b-to-a loss=20") and QRX_CTL_RETRIES (qrxctl's --retries, default its own).
 # Needs root and "ip netns"; skipped (exit 77) otherwise, unless QRX_REQUIRE_NETNS=1.
 set -uo pipefail
 
@@ -18,6 +20,9 @@ APSIM=$2
 IMPAIR=$3
 RUNS=${4:-10}
 SEED=${QRX_IMPAIR_SEED:-1616}
+read -r -a IMPAIR_ARGS <<< "${QRX_IMPAIR_ARGS:---b-to-a loss=20}"
+RETRIES=()
+[ -n "${QRX_CTL_RETRIES:-}" ] && RETRIES=(--retries "$QRX_CTL_RETRIES")
 SKIP=77
 
 skip() {
@@ -76,7 +81,7 @@ elif why=$(ip netns exec "$M" tc qdisc add dev lo root netem loss 0% 2>&1); then
 else
     netem="unavailable (${why%%$'\n'*})"
 fi
-echo "network: qrx-impair relay, seed $SEED, 20 % of the replies lost; kernel netem $netem"
+echo "network: qrx-impair relay, seed $SEED, ${IMPAIR_ARGS[*]}; kernel netem $netem"
 
 wait_for() { # wait_for FILE TEXT: up to 20 s for a process to say it is ready
     for _ in $(seq 200); do
@@ -88,7 +93,7 @@ wait_for() { # wait_for FILE TEXT: up to 20 s for a process to say it is ready
     exit 1
 }
 
-ip netns exec "$M" "$IMPAIR" --a qm0 --b qm1 --seed "$SEED" --b-to-a loss=20 --time-limit 900 \
+ip netns exec "$M" "$IMPAIR" --a qm0 --b qm1 --seed "$SEED" "${IMPAIR_ARGS[@]}" --time-limit 900 \
     > "$WORK/impair.out" 2>&1 &
 PIDS+=($!)
 wait_for "$WORK/impair.out" "IMPAIR b-to-a"
@@ -100,7 +105,7 @@ wait_for "$WORK/apsim.out" "READY"
 # qrxctl finds the namespace's adapter itself (a real broadcast on the client's veth).
 ctl() {
     ip netns exec "$C" env -u QRX_ADAPTERS -u QRX_PASSWORD QRX_TIME_SCALE=0.05 \
-        timeout 120 "$QRXCTL" --wait 600 "$@"
+        timeout 120 "$QRXCTL" --wait 600 "${RETRIES[@]}" "$@"
 }
 
 failures=0
