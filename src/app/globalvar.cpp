@@ -2,6 +2,7 @@
 
 #include "app/debug.h"
 #include "app/utils.h"
+#include "app/wiretext.h"
 #include "platform/core/shell.h"
 
 #include <QFile>
@@ -87,6 +88,8 @@ bool CGlobalVar::InitFrom(const QString& programPath)
     LicenseAccepted = false;
     Password.clear();
     NonWorking = Ini->ReadBool(QStringLiteral("Setting"), QStringLiteral("NonWorking"), false);
+    CodePage
+        = WireCodePageOf(Ini->ReadInteger(QStringLiteral("Setting"), QStringLiteral("CodePage"), CP_UTF8));
 
     struct Entry
     {
@@ -140,7 +143,7 @@ void CGlobalVar::ResetWlConfig(tag_WL_CONFIG& config)
 {
     const QString ssid = Ini ? Ini->ReadString(QStringLiteral("Setting"), QStringLiteral("SSID"), "wireless")
                              : QStringLiteral("wireless");
-    CopyTextToField(ssid, config.WL_SSID, static_cast<int>(sizeof(config.WL_SSID)), 32);
+    CopyTextToField(ssid, config.WL_SSID, static_cast<int>(sizeof(config.WL_SSID)));
     config.WL_STD_CH = 0;
     config.WL_EXT_CH = 0;
     std::memset(config.WL_CH_LIST, 0, 256);

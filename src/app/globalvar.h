@@ -26,8 +26,8 @@ public:
 
     // IP_MODE 1 (automatic), every address 0.
     void ResetIPConfig(tag_IP_CONFIG& config);
-    // Defaults of the wireless settings; SSID from [Setting] SSID (default "wireless"), cut to 32
-    // characters and, by whole characters, to 32 UTF-8 bytes. WL_MODE keeps its value.
+    // Defaults of the wireless settings; SSID from [Setting] SSID (default "wireless") in the wire
+    // code page, cut by whole characters to 32 bytes. WL_MODE keeps its value.
     void ResetWlConfig(tag_WL_CONFIG& config);
     // Opens [Product] UserGuide (relative to AppPath): 0 opened, 2 cannot be opened, 3 no program
     // registered for the document's type.
@@ -43,6 +43,8 @@ public:
     QString AcrobatReaderTitle;
     QString Password;
     bool NonWorking = false;
+    // Wire code page of typed texts: [Setting] CodePage, 1252 or 65001 (UTF-8, any other value).
+    int CodePage = 65001;
     tag_DEV_INFO SelectedDevice {};
     int SetupMethod = 0; // 0 IP settings, 1 wireless settings, 2 advanced settings
     int DeviceMode = 0; // DEVICE_AP or DEVICE_WBRIDGE

@@ -1,5 +1,7 @@
 #include "app/utils.h"
 
+#include "app/wiretext.h"
+
 #include <cstring>
 
 QString MacToText(const unsigned char* mac)
@@ -39,8 +41,9 @@ int CopyTextToField(const QString& text, char* field, int size, int maxChars)
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             len = 2;
         }
-        const QByteArray bytes = text.mid(i, len).toUtf8();
-        if (out.size() + bytes.size() > size - 1) {
+        const CWireText one = TextToWire(text.mid(i, len));
+        const QByteArray& bytes = one.Bytes;
+        if (!one.Encodable || out.size() + bytes.size() > size - 1) {
             break;
         }
         out += bytes;
@@ -53,10 +56,5 @@ int CopyTextToField(const QString& text, char* field, int size, int maxChars)
 
 QString FieldToText(const char* field, int size)
 {
-    if (field == nullptr || size <= 0) {
-        return {};
-    }
-    const void* nul = std::memchr(field, 0, static_cast<std::size_t>(size));
-    const qsizetype n = nul ? static_cast<const char*>(nul) - field : size;
-    return QString::fromUtf8(field, n);
+    return WireToText(FieldBytes(field, size));
 }

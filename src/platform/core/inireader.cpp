@@ -1,5 +1,7 @@
 #include "platform/core/inireader.h"
 
+#include "platform/core/codepage.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,56 +9,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Windows-1252 characters of the bytes 0x80..0x9F (0 where the code page leaves a hole: those
-// bytes are taken as the same-numbered control characters).
-constexpr char16_t kCp1252High[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
-    0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
-
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) {
-            return false;
-        }
-        for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
-}
 
 QString Trimmed(const QString& s)
 {
@@ -120,17 +72,7 @@ QString CIniReader::DecodeText(const QByteArray& bytes)
         }
         return QString::fromUtf8(b);
     }
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 && u <= 0x9F && kCp1252High[u - 0x80] != 0) {
-            out.append(QChar(kCp1252High[u - 0x80]));
-        } else {
-            out.append(QChar(static_cast<char16_t>(u)));
-        }
-    }
-    return out;
+    return Decode1252(bytes);
 }
 
 void CIniReader::Refresh() const

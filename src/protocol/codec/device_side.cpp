@@ -126,7 +126,7 @@ Packet ResultReply(const MacAddress& devMac, std::uint8_t cmd, int result)
 Packet BuildDiscoverReply(const MacAddress& devMac, std::string_view devName)
 {
     PacketWriter w(devMac);
-    w.AddTlvText(DEVICE_NAME, devName.substr(0, Utf8CutLength(devName, 255)));
+    w.AddTlvText(DEVICE_NAME, devName.substr(0, TextCutLength(devName, 255)));
     return w.Finish(CMD_DISCOVER);
 }
 
@@ -160,7 +160,7 @@ Packet BuildGetConfigReply(
     w.AddTlvU32(LAN_NETMASK, ip.LAN_NETMASK);
     w.AddTlvU32(LAN_GATEWAY, ip.LAN_GATEWAY);
     const std::string_view ssid = FieldText(wl.WL_SSID);
-    w.AddTlvText(WL_SSID, ssid.substr(0, Utf8CutLength(ssid, 32)));
+    w.AddTlvText(WL_SSID, ssid.substr(0, TextCutLength(ssid, 32)));
     const auto* chEnd = static_cast<const std::uint8_t*>(std::memchr(wl.WL_CH_LIST, 0, 255));
     const std::size_t chCount = chEnd ? static_cast<std::size_t>(chEnd - wl.WL_CH_LIST) : 255;
     w.AddTlv(WL_CH_LIST, wl.WL_CH_LIST, chCount);
@@ -188,7 +188,7 @@ void EncodeSurveyEntry(const tag_AP_ROFIILE& ap, std::uint8_t* entry)
     std::memset(entry, 0, SURVEY_ENTRY_SIZE);
     entry[0] = ap.EntryFlag ? 1 : 0;
     const std::string_view ssid = FieldText(ap.SSID);
-    std::memcpy(entry + 1, ssid.data(), Utf8CutLength(ssid, 32));
+    std::memcpy(entry + 1, ssid.data(), TextCutLength(ssid, 32));
     std::memcpy(entry + 33, ap.BSSID, 6);
     char num[16];
     std::snprintf(num, sizeof num, "%d", static_cast<int>(ap.Signal));
@@ -217,7 +217,7 @@ Packet BuildSiteSurveyReply(const MacAddress& devMac, const std::vector<tag_AP_R
 Packet BuildStationGetConfigReply(const MacAddress& devMac, std::string_view pin)
 {
     PacketWriter w(devMac);
-    w.AddTlvText(WL_WPS_PIN, pin.substr(0, Utf8CutLength(pin, 255)));
+    w.AddTlvText(WL_WPS_PIN, pin.substr(0, TextCutLength(pin, 255)));
     return w.Finish(CMD_STATION_GET_CONFIG);
 }
 

@@ -12,7 +12,7 @@ namespace {
 std::string_view WireText(const char* field, std::size_t fieldSize)
 {
     const std::string_view text = FieldText(field, fieldSize);
-    return text.substr(0, Utf8CutLength(text, fieldSize - 1));
+    return text.substr(0, TextCutLength(text, fieldSize - 1));
 }
 template <std::size_t N> std::string_view WireText(const char (&field)[N])
 {

@@ -297,25 +297,62 @@ std::vector<std::string> RxDumpLines(
 
 // ---------------------------------------------------------------------------------------------
 
-std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes)
+bool IsUtf8Text(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::size_t TextCutLength(std::string_view text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes) {
         return text.size();
     }
-    std::size_t cut = maxBytes;
-    // Step back over continuation bytes so that no character is split (at most three of them).
-    for (int back = 0; back < 3 && cut > 0; ++back) {
-        const auto c = static_cast<unsigned char>(text[cut]);
-        if ((c & 0xC0) != 0x80) {
-            break;
-        }
-        --cut;
-    }
-    // text[cut] is now a lead byte or still a continuation byte (invalid text): in the first case
-    // the character starting there is dropped; in the second the plain byte cut stands.
-    const auto c = static_cast<unsigned char>(text[cut]);
-    if ((c & 0xC0) == 0x80) {
+    if (!IsUtf8Text(text)) {
+        // Single-byte code page text: every byte is a character.
         return maxBytes;
+    }
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes to the start of the character cut in two.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
     }
     return cut;
 }
@@ -330,7 +367,7 @@ void CopyTextField(char* field, std::size_t fieldSize, std::string_view text)
     if (nul != std::string_view::npos) {
         text = text.substr(0, nul);
     }
-    const std::size_t len = Utf8CutLength(text, fieldSize - 1);
+    const std::size_t len = TextCutLength(text, fieldSize - 1);
     std::memcpy(field, text.data(), len);
     std::memset(field + len, 0, fieldSize - len);
 }

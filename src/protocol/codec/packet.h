@@ -170,11 +170,18 @@ std::vector<std::string> RxDumpLines(
 // Text fields
 // ---------------------------------------------------------------------------------------------
 
-// Length of text cut to at most maxBytes without splitting a UTF-8 character.
-std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes);
+// Texts are bytes as the device keeps them: UTF-8 when they are valid UTF-8, otherwise a
+// single-byte code page (Windows-1252) in which every byte is one character.
 
-// Copies text into a NUL-terminated field of fieldSize bytes, cut to fieldSize - 1 bytes without
-// splitting a UTF-8 character; the rest of the field is zeroed.
+// True when the bytes are well-formed UTF-8 (the empty text included).
+bool IsUtf8Text(std::string_view text);
+
+// Length of text cut to at most maxBytes without splitting a character: valid UTF-8 is cut at a
+// character's start, other text after any byte.
+std::size_t TextCutLength(std::string_view text, std::size_t maxBytes);
+
+// Copies text into a NUL-terminated field of fieldSize bytes, cut by TextCutLength to
+// fieldSize - 1 bytes; the rest of the field is zeroed.
 void CopyTextField(char* field, std::size_t fieldSize, std::string_view text);
 template <std::size_t N> void CopyTextField(char (&field)[N], std::string_view text)
 {

@@ -314,22 +314,26 @@ struct CutCase
     std::size_t expected;
 };
 
-class Utf8CutTest : public ::testing::TestWithParam<CutCase>
+class TextCutTest : public ::testing::TestWithParam<CutCase>
 {
 };
 
-TEST_P(Utf8CutTest, NeverSplitsACharacter)
+TEST_P(TextCutTest, NeverSplitsACharacter)
 {
-    EXPECT_EQ(Utf8CutLength(GetParam().text, GetParam().max), GetParam().expected);
+    EXPECT_EQ(TextCutLength(GetParam().text, GetParam().max), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf8CutTest,
+INSTANTIATE_TEST_SUITE_P(Cases, TextCutTest,
     ::testing::Values(CutCase { "fits", "abc", 3, 3 }, CutCase { "ascii_cut", "abcdef", 4, 4 },
         CutCase { "two_byte_char_at_cut", "ab\xC3\xA9", 3, 2 }, // "abé"
         CutCase { "three_byte_char", "a\xE2\x82\xAC", 3, 1 }, // "a€"
         CutCase { "four_byte_char", "\xF0\x9F\x98\x80x", 3, 0 }, // emoji
         CutCase { "whole_char_before_cut", "\xC3\xA9\xC3\xA9", 2, 2 },
-        CutCase { "stray_continuation_bytes", "\x80\x80\x80\x80\x80", 3, 3 }),
+        CutCase { "stray_continuation_bytes", "\x80\x80\x80\x80\x80", 3, 3 },
+        // Not UTF-8: a Windows-1252 text, one character per byte ("Cafééé").
+        CutCase { "cp1252_cut_after_any_byte", "Caf\xE9\xE9\xE9", 5, 5 },
+        CutCase { "cp1252_34_byte_name_keeps_33", std::string(32, 'n') + "\xE9\xA9", 33, 33 },
+        CutCase { "empty", "", 0, 0 }),
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 TEST(TextField, CopyCutsZeroFillsAndStopsAtNul)

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, DiscoveryEdgeTest,
             { "  DevName=" + std::string(33, 'N') } },
         DiscoveryCase { "cut_never_splits_a_character", Cat({ H("01 22"), Bytes(32, 'N'), T("\xC3\xA9") }),
             true, std::string(32, 'N'), { "  DevName=" + std::string(32, 'N') } },
+        // A Windows-1252 name: every byte is a character, so 33 of its 34 bytes stay.
+        DiscoveryCase { "cp1252_name_keeps_33_bytes", Cat({ H("01 22"), Bytes(32, 'N'), T("\xE9\xA9") }),
+            true, std::string(32, 'N') + "\xE9", { "  DevName=" + std::string(32, 'N') + "\xE9" } },
         DiscoveryCase { "name_then_truncated_item", Cat({ H("01 02"), T("AP"), H("50 10 41") }), true, "AP",
             { "  DevName=AP", "  not enough bytes in buffer" } }),
     [](const ::testing::TestParamInfo<DiscoveryCase>& info) { return std::string(info.param.name); });
