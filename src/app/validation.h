@@ -9,6 +9,8 @@
 // default text. Text() looks the message up in the settings file through g_Var.Ini (the default
 // when there is no settings store), exactly as the wizard's message boxes do.
 
+#include "app/wiretext.h"
+
 #include <QString>
 
 #include <array>
@@ -58,9 +60,10 @@ inline constexpr const char* ER_LOGIN = "ER_LOGIN";
 inline constexpr const char* ER_LOGINText = "Unable to login the deivce.";
 inline constexpr const char* ER_Empty_SSID = "ER_Empty_SSID";
 inline constexpr const char* ER_Empty_SSIDText = "No SSID";
-// An SSID that does not fit the 32-character (32-byte) field; the pages cut such a text instead.
+// An SSID whose wire bytes do not fit the 32-byte field. The rule counts bytes; the compiled text
+// keeps the wording the settings files know.
 inline constexpr const char* ER_SSID_Length = "ER_SSID_Length";
-inline constexpr const char* ER_SSID_LengthText = "The SSID can have at most 32 characters.";
+inline constexpr const char* ER_SSID_LengthText = "The SSID can have at most 32 bytes.";
 inline constexpr const char* ER_WEPKey = "ER_WEPKey";
 inline constexpr const char* ER_WEPKeyText = "You have entered an incorrect WEP key. Please try again.";
 inline constexpr const char* ER_WEP64 = "ER_WEP64";
@@ -147,22 +150,28 @@ bool IsContiguousMask(std::uint32_t m);
 // Wireless profile: SSID, WEP key, pre-shared key
 // ---------------------------------------------------------------------------------------------
 
-inline constexpr int SSID_MAX_CHARS = 32; // and at most 32 UTF-8 bytes (the field holds 33 with NUL)
+// Wire texts (app/wiretext.h): every length below counts the bytes that go on the wire, in the
+// wire code page for typed texts. The QString forms encode with the code page in force.
+inline constexpr int SSID_MAX_CHARS = 32; // the SSID edits' character limit
+inline constexpr int SSID_MAX_BYTES = 32; // the field holds 33 with its NUL
 
-// The SSID page's rule: the empty text is refused ("No SSID"); every other text, spaces alone
-// included, is accepted when it fits the field (at most 32 characters and 32 UTF-8 bytes),
-// otherwise refused with ER_SSID_Length.
+// The SSID page's rule: the empty text is refused ("No SSID"); a text with a character the code
+// page cannot hold with ER_SSID; every other text, spaces alone included, is accepted when its
+// bytes fit the field (at most 32), otherwise refused with ER_SSID_Length.
+CCheckResult CheckSsid(const CWireText& ssid);
 CCheckResult CheckSsid(const QString& ssid);
-// True when the text fits the SSID field whole.
+// True when the text fits the SSID field whole in the wire code page.
 bool SsidFitsField(const QString& ssid);
 
 // Character limit of the WEP key edit for the key length code: 26 for 1 (128 bit), 10 otherwise.
 int WepKeyLimit(int keyLength);
 
 // The WEP page's CheckKey: the form of the key for an edit whose character limit is limit:
-// 0 (ASCII) when its length is half the limit (the characters are not examined), 1 (hex) when its
-// length is the limit and every character a hexadecimal digit, -1 otherwise; then *error (if given)
-// names the message of KeyErrorText(keyLength, length == limit): its Text() equals that text.
+// 0 (ASCII) when its byte count is half the limit (the bytes are not examined), 1 (hex) when it
+// is the limit and every byte a hexadecimal digit, -1 otherwise (a character the code page cannot
+// hold included); then *error (if given) names the message of KeyErrorText(keyLength, hexFault),
+// hexFault being a key of limit bytes: its Text() equals that text.
+int CheckKey(int keyLength, const CWireText& key, int limit, CCheckResult* error = nullptr);
 int CheckKey(int keyLength, const QString& key, int limit, CCheckResult* error = nullptr);
 // The message key of a refused WEP key: ER_WEP64Hex / ER_WEP64 / ER_WEP128Hex / ER_WEP128 for key
 // length 0 or 1 with or without a hexadecimal fault; nullptr for another length.
@@ -170,13 +179,15 @@ const char* KeyErrorKey(int keyLength, bool hexFault);
 // The text of a refused WEP key: [Message] ER_WEPKey (default "You have entered an incorrect WEP
 // key. Please try again.") is K; then the key of KeyErrorKey with K as its default, or K itself.
 QString KeyErrorText(int keyLength, bool hexFault);
-// The key as stored: form 0 the text when its length is half the limit, form 1 the text in upper
-// case when its length is the limit and it is all hexadecimal digits; the empty text otherwise.
+// The key as stored: form 0 the bytes when they are half the limit, form 1 the bytes in upper
+// case when they are the limit and all hexadecimal digits; empty otherwise.
+QByteArray NormalizedKey(const CWireText& key, int limit, int form);
 QString NormalizedKey(const QString& key, int limit, int form);
 
-// The PSK page's CheckPassphrase: 64 characters must all be hexadecimal digits (ER_PSKKeyHex);
-// 8 to 63 characters of any kind are accepted; any other length is refused (ER_PSKKey). A text
-// whose UTF-8 form does not fit the 128-byte key field is refused with ER_PSKKey too.
+// The PSK page's CheckPassphrase: 64 bytes must all be hexadecimal digits (ER_PSKKeyHex); 8 to
+// 63 bytes of any kind are accepted; any other length, and a character the code page cannot hold,
+// is refused (ER_PSKKey).
+CCheckResult CheckPassphrase(const CWireText& passphrase);
 CCheckResult CheckPassphrase(const QString& passphrase);
 
 // The cipher that goes with a WPA mode code: 0 TKIP for 0 (WPA), 1 AES for 1 (WPA2), 2 otherwise.

@@ -2,6 +2,7 @@
 
 #include "app/globalvar.h"
 #include "app/utils.h"
+#include "app/wiretext.h"
 
 // ---------------------------------------------------------------------------------------------
 // Wireless profile
@@ -9,34 +10,38 @@
 
 namespace {
 
-// Characters as the user sees them (a surrogate pair is one).
-qsizetype CharCount(const QString& text)
+// The bytes of a key as text: every byte one character, so hexadecimal digits read as such and
+// nothing else does.
+QString ByteText(const QByteArray& bytes)
 {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!text.at(i).isLowSurrogate()) {
-            ++n;
-        }
-    }
-    return n;
+    return QString::fromLatin1(bytes);
 }
 
 } // namespace
 
 bool SsidFitsField(const QString& ssid)
 {
-    return CharCount(ssid) <= SSID_MAX_CHARS && ssid.toUtf8().size() <= SSID_MAX_CHARS;
+    const CWireText wire = TextToWire(ssid);
+    return wire.Encodable && wire.Size() <= SSID_MAX_BYTES;
+}
+
+CCheckResult CheckSsid(const CWireText& ssid)
+{
+    if (ssid.Bytes.isEmpty() && ssid.Encodable) {
+        return CCheckResult::Refuse(msg::ER_Empty_SSID, msg::ER_Empty_SSIDText);
+    }
+    if (!ssid.Encodable) {
+        return CCheckResult::Refuse(msg::ER_SSID, msg::ER_SSIDText);
+    }
+    if (ssid.Size() > SSID_MAX_BYTES) {
+        return CCheckResult::Refuse(msg::ER_SSID_Length, msg::ER_SSID_LengthText);
+    }
+    return CCheckResult::Accept();
 }
 
 CCheckResult CheckSsid(const QString& ssid)
 {
-    if (ssid.isEmpty()) {
-        return CCheckResult::Refuse(msg::ER_Empty_SSID, msg::ER_Empty_SSIDText);
-    }
-    if (!SsidFitsField(ssid)) {
-        return CCheckResult::Refuse(msg::ER_SSID_Length, msg::ER_SSID_LengthText);
-    }
-    return CCheckResult::Accept();
+    return CheckSsid(TextToWire(ssid));
 }
 
 int WepKeyLimit(int keyLength)
@@ -65,17 +70,18 @@ QString KeyErrorText(int keyLength, bool hexFault)
     return g_Var.Ini->ReadString(QStringLiteral("Message"), QString::fromUtf8(key), k);
 }
 
-int CheckKey(int keyLength, const QString& key, int limit, CCheckResult* error)
+int CheckKey(int keyLength, const CWireText& key, int limit, CCheckResult* error)
 {
-    const qsizetype n = key.size();
-    if (n == limit / 2) {
+    const int n = key.Size();
+    if (key.Encodable && n == limit / 2) {
         return 0;
     }
-    if (n == limit && IsHexText(key)) {
+    if (key.Encodable && n == limit && IsHexText(ByteText(key.Bytes))) {
         return 1;
     }
     if (error) {
-        const char* k = KeyErrorKey(keyLength, n == limit);
+        // A character the code page cannot hold is refused like a key of the wrong length.
+        const char* k = KeyErrorKey(keyLength, key.Encodable && n == limit);
         // The default of every specific key is the general WEP key message.
         *error = CCheckResult::Refuse(k ? k : msg::ER_WEPKey, msg::ER_WEPKeyText);
         if (k) {
@@ -85,31 +91,51 @@ int CheckKey(int keyLength, const QString& key, int limit, CCheckResult* error)
     return -1;
 }
 
-QString NormalizedKey(const QString& key, int limit, int form)
+int CheckKey(int keyLength, const QString& key, int limit, CCheckResult* error)
 {
+    return CheckKey(keyLength, TextToWire(key), limit, error);
+}
+
+QByteArray NormalizedKey(const CWireText& key, int limit, int form)
+{
+    if (!key.Encodable) {
+        return {};
+    }
     if (form == 0) {
-        return key.size() == limit / 2 ? key : QString();
+        return key.Size() == limit / 2 ? key.Bytes : QByteArray();
     }
     if (form == 1) {
-        return key.size() == limit && IsHexText(key) ? key.toUpper() : QString();
+        return key.Size() == limit && IsHexText(ByteText(key.Bytes)) ? key.Bytes.toUpper() : QByteArray();
     }
     return {};
 }
 
-CCheckResult CheckPassphrase(const QString& passphrase)
+QString NormalizedKey(const QString& key, int limit, int form)
 {
-    const qsizetype n = passphrase.size();
+    return WireToText(NormalizedKey(TextToWire(key), limit, form));
+}
+
+CCheckResult CheckPassphrase(const CWireText& passphrase)
+{
+    const int n = passphrase.Size();
+    if (!passphrase.Encodable) {
+        return CCheckResult::Refuse(msg::ER_PSKKey, msg::ER_PSKKeyText);
+    }
     if (n == 64) {
-        if (IsHexText(passphrase)) {
+        if (IsHexText(ByteText(passphrase.Bytes))) {
             return CCheckResult::Accept();
         }
         return CCheckResult::Refuse(msg::ER_PSKKeyHex, msg::ER_PSKKeyHexText);
     }
-    // The key field holds 127 bytes and its NUL: a longer UTF-8 form would be cut on the wire.
-    if (n >= 8 && n <= 63 && passphrase.toUtf8().size() <= 127) {
+    if (n >= 8 && n <= 63) {
         return CCheckResult::Accept();
     }
     return CCheckResult::Refuse(msg::ER_PSKKey, msg::ER_PSKKeyText);
+}
+
+CCheckResult CheckPassphrase(const QString& passphrase)
+{
+    return CheckPassphrase(TextToWire(passphrase));
 }
 
 int CipherForWpaMode(int wpaMode)

@@ -1,5 +1,7 @@
 #include "pages/formwpssurvey.h"
 
+#include "app/wiretext.h"
+
 #include "controls/artwork_resources.h"
 #include "controls/imagebuttons.h"
 #include "controls/sortlistview.h"
@@ -99,6 +101,15 @@ QString TFormWPSSurvey::SelectedSSID() const
         return {};
     }
     return SurveyRowCells(entry, TSurveyTexts::PskCodesOnly).at(SURVEY_COL_SSID);
+}
+
+QByteArray TFormWPSSurvey::SelectedSSIDBytes() const
+{
+    tag_AP_ROFIILE entry {};
+    if (!SelectedSurveyEntry(FrameWPSSiteSurvey1->SurveyList, entry)) {
+        return {};
+    }
+    return FieldBytes(entry.SSID, int(sizeof entry.SSID));
 }
 
 void TFormWPSSurvey::ForwardMessage(UINT msg, WPARAM wParam, LPARAM lParam)

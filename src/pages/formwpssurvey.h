@@ -24,6 +24,8 @@ public:
     int ExecuteCentered(QWidget* caller);
     // The SSID of the selected row's entry; empty when no row is selected.
     QString SelectedSSID() const;
+    // The same SSID as the device sent its bytes (empty when none is selected).
+    QByteArray SelectedSSIDBytes() const;
     // Posts the message, as it is, to the embedded frame.
     void ForwardMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 

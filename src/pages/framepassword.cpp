@@ -3,6 +3,7 @@
 #include "app/globalvar.h"
 #include "app/ui/widgetutils.h"
 #include "app/validation.h"
+#include "app/wiretext.h"
 #include "controls/imagebuttons.h"
 #include "pages/accesskit.h"
 #include "protocol/formudp.h"
@@ -100,7 +101,11 @@ void TFramePassword::BtnLoginClick()
         return; // a login is already under way
     }
     g_Var.Password = EdtPassword->text();
-    const int result = acc::RunProgressDialog(this, m_progress, [this] { StartLogin(); });
+    // The password keys the cipher with its bytes in the wire code page; one that code page
+    // cannot hold cannot be the device's, and nothing is sent.
+    const int result = TextToWire(g_Var.Password).Encodable
+        ? acc::RunProgressDialog(this, m_progress, [this] { StartLogin(); })
+        : 2;
     if (result == 1) {
         PostWizard(WZ_NEXT);
         return;

@@ -60,7 +60,7 @@ bool TFrameWlProfPSK::CanEnter(TFrameBase* from, int direction, LPARAM param)
         const tag_WL_CONFIG& wl = g_Var.NewWlConfig;
         SelectComboByValue(CmbWPAMode,
             ProposedWpaMode(g_Var.DeviceMode == DEVICE_AP, wl.WL_WPA_MODE, g_Var.SelectedAP.Authentication));
-        EdtPassphrase->setText(FieldToText(wl.WL_WPA_PSK, int(sizeof(wl.WL_WPA_PSK))));
+        SetWireEditText(EdtPassphrase, FieldBytes(wl.WL_WPA_PSK, int(sizeof(wl.WL_WPA_PSK))));
         CmbWPAModeSelect();
     }
     return TFrameBase::CanEnter(from, direction, param);
@@ -79,7 +79,8 @@ void TFrameWlProfPSK::CmbWPAModeSelect()
 
 bool TFrameWlProfPSK::CheckPassphrase()
 {
-    const CCheckResult check = ::CheckPassphrase(EdtPassphrase->text());
+    // 8 to 63 wire bytes, or 64 hexadecimal digits.
+    const CCheckResult check = ::CheckPassphrase(EditWireText(EdtPassphrase));
     if (check.Ok()) {
         return true;
     }
@@ -95,7 +96,7 @@ void TFrameWlProfPSK::BtnNextClick()
     }
     tag_WL_CONFIG& wl = g_Var.NewWlConfig;
     wl.WL_WPA_MODE = SelectedCode(CmbWPAMode, 2);
-    CopyTextToField(EdtPassphrase->text(), wl.WL_WPA_PSK, int(sizeof(wl.WL_WPA_PSK)));
+    CopyWireToField(EditWireText(EdtPassphrase).Bytes, wl.WL_WPA_PSK, int(sizeof(wl.WL_WPA_PSK)));
     const QString cipher = LbCipherValue->text();
     wl.WL_WPA_CIPHER = cipher == g_Var.CipherText[0] ? 0 : cipher == g_Var.CipherText[1] ? 1 : 2;
     PostWizard(WZ_NEXT);

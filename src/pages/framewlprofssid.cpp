@@ -43,13 +43,16 @@ void TFrameWlProfSSID::InitFrame()
 bool TFrameWlProfSSID::CanEnter(TFrameBase* from, int direction, LPARAM param)
 {
     if (direction == WZ_DIR_FORWARD) {
-        const QString proposal = ReadSettingString(QStringLiteral("Setting"), QStringLiteral("SSID"),
-            FieldToText(g_Var.NewWlConfig.WL_SSID, int(sizeof(g_Var.NewWlConfig.WL_SSID))));
+        const QByteArray current
+            = FieldBytes(g_Var.NewWlConfig.WL_SSID, int(sizeof(g_Var.NewWlConfig.WL_SSID)));
+        const QString proposal
+            = ReadSettingString(QStringLiteral("Setting"), QStringLiteral("SSID"), WireToText(current));
         if (g_Var.DeviceMode == DEVICE_WBRIDGE) {
-            EdtSSID->setText(FieldToText(g_Var.SelectedAP.SSID, int(sizeof(g_Var.SelectedAP.SSID))));
+            SetWireEditText(EdtSSID, FieldBytes(g_Var.SelectedAP.SSID, int(sizeof(g_Var.SelectedAP.SSID))));
         } else {
-            // The edit keeps at most 32 characters of a longer text from the settings file.
-            EdtSSID->setText(proposal);
+            // The edit keeps at most 32 characters of a longer text from the settings file; the
+            // device's own SSID goes back as its bytes while it is left as shown.
+            SetWireEditText(EdtSSID, proposal, current);
         }
     }
     return TFrameBase::CanEnter(from, direction, param);
@@ -63,16 +66,16 @@ void TFrameWlProfSSID::EnterFrame(TFrameBase* from, int direction, LPARAM param)
 
 void TFrameWlProfSSID::BtnNextClick()
 {
-    const QString ssid = EdtSSID->text();
-    // The empty text is refused ("No SSID"); so is a typed text whose UTF-8 form does not fit the
-    // 32-byte field, which would otherwise be cut on the wire.
+    // The empty text is refused ("No SSID"); so is a text whose wire bytes do not fit the 32-byte
+    // field, which would otherwise be cut on the wire, and one the code page cannot hold.
+    const CWireText ssid = EditWireText(EdtSSID);
     const CCheckResult check = CheckSsid(ssid);
     if (!check.Ok()) {
         MessageBoxInfo(check.Text());
         FocusControl(EdtSSID);
         return;
     }
-    CopyTextToField(ssid, g_Var.NewWlConfig.WL_SSID, int(sizeof(g_Var.NewWlConfig.WL_SSID)), SSID_MAX_CHARS);
+    CopyWireToField(ssid.Bytes, g_Var.NewWlConfig.WL_SSID, int(sizeof(g_Var.NewWlConfig.WL_SSID)));
     g_Var.NewWlConfig.WL_STD_CH = 0;
     g_Var.NewWlConfig.WL_EXT_CH = 0;
     PostWizard(WZ_NEXT);

@@ -68,7 +68,7 @@ bool TFrameWlProfWEP::CanEnter(TFrameBase* from, int direction, LPARAM param)
             SelectComboByValue(CmbWEP, 0);
         }
         CmbWEPSelect();
-        EdtKey1->setText(FieldToText(wl.WL_WEPKEY, int(sizeof(wl.WL_WEPKEY))));
+        SetWireEditText(EdtKey1, FieldBytes(wl.WL_WEPKEY, int(sizeof(wl.WL_WEPKEY))));
         SelectComboByValue(CmbAuthen, ProposedWepAuth(apMode, wl.WL_AUTH_MODE));
     }
     return TFrameBase::CanEnter(from, direction, param);
@@ -88,13 +88,15 @@ void TFrameWlProfWEP::CmbWEPSelect()
 
 int TFrameWlProfWEP::CheckKey(int keyLength)
 {
-    const QString key = EdtKey1->text();
+    // The lengths count the key's wire bytes; a character the code page cannot hold makes the key
+    // refused with the message of a wrong length.
+    const CWireText key = EditWireText(EdtKey1);
     const int limit = EdtKey1->maxLength();
     const int form = ::CheckKey(keyLength, key, limit);
     if (form >= 0) {
         return form;
     }
-    const QString text = KeyErrorText(keyLength, key.size() == limit);
+    const QString text = KeyErrorText(keyLength, key.Encodable && key.Size() == limit);
     FocusControl(EdtKey1);
     MessageBoxInfo(text);
     return -1;
@@ -105,9 +107,9 @@ QString TFrameWlProfWEP::KeyErrorText(int keyLength, bool hexFault)
     return ::KeyErrorText(keyLength, hexFault);
 }
 
-QString TFrameWlProfWEP::NormalizedKey(const QLineEdit* edit, int form)
+QByteArray TFrameWlProfWEP::NormalizedKey(const QLineEdit* edit, int form)
 {
-    return ::NormalizedKey(edit->text(), edit->maxLength(), form);
+    return ::NormalizedKey(EditWireText(edit), edit->maxLength(), form);
 }
 
 void TFrameWlProfWEP::BtnNextClick()
@@ -119,7 +121,7 @@ void TFrameWlProfWEP::BtnNextClick()
     }
     tag_WL_CONFIG& wl = g_Var.NewWlConfig;
     wl.WL_WEPKEY_LEN = keyLength;
-    CopyTextToField(NormalizedKey(EdtKey1, form), wl.WL_WEPKEY, int(sizeof(wl.WL_WEPKEY)));
+    CopyWireToField(NormalizedKey(EdtKey1, form), wl.WL_WEPKEY, int(sizeof(wl.WL_WEPKEY)));
     wl.WL_AUTH_MODE = SelectedCode(CmbAuthen, 2);
     PostWizard(WZ_NEXT);
 }

@@ -30,7 +30,7 @@ public:
     // The refusal text for key length L, with or without a hexadecimal fault.
     static QString KeyErrorText(int keyLength, bool hexFault);
     // The key of the edit as stored for the form (empty when it does not have that form).
-    static QString NormalizedKey(const QLineEdit* edit, int form);
+    static QByteArray NormalizedKey(const QLineEdit* edit, int form);
 
     TPictureBox* ImgBG;
     QGroupBox* GBoxWEP;

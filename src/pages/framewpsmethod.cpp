@@ -2,6 +2,7 @@
 
 #include "app/debug.h"
 #include "app/globalvar.h"
+#include "app/ui/widgetutils.h"
 #include "app/utils.h"
 #include "app/validation.h"
 #include "app/wizardrules.h"
@@ -164,7 +165,7 @@ bool TFrameWPSMethod::CanEnter(TFrameBase* from, int direction, LPARAM param)
             LbWPSMethodMsg->setText(StringText("WPSMethod_BRIDGE_MODE_MSG", QString()));
             LbSSID->setText(StringText("WPSMethod_BRIDGE_MODE_SSID", QStringLiteral("AP SSID:")));
             LbDevPIN->setText(StringText("WPSMethod_BRIDGE_MODE_DevPIN", QStringLiteral("Device PIN:")));
-            EdtSSID->setText(FieldToText(g_Var.SelectedAP.SSID, int(sizeof g_Var.SelectedAP.SSID)));
+            SetWireEditText(EdtSSID, FieldBytes(g_Var.SelectedAP.SSID, int(sizeof g_Var.SelectedAP.SSID)));
         } else {
             LbPBCInfo->setText(StringText("WPSMethod_AP_MODE_PBC_MSG", QString()));
             LbPINInfo->setText(StringText("WPSMethod_AP_MODE_PIN_MSG", QString()));
@@ -229,7 +230,7 @@ void TFrameWPSMethod::BtnSelectClick()
     TFormWPSSurvey dialog;
     m_survey = &dialog;
     if (dialog.ExecuteCentered(this) == mrOk) {
-        EdtSSID->setText(dialog.SelectedSSID());
+        SetWireEditText(EdtSSID, dialog.SelectedSSIDBytes());
     }
     m_survey = nullptr;
 }
@@ -244,7 +245,11 @@ void TFrameWPSMethod::BtnNextClick()
             MessageBoxInfo(MessageText(msg::ER_PIN_Code, msg::ER_PIN_CodeText));
             return;
         }
-        if (g_Var.DeviceMode == DEVICE_WBRIDGE && EdtSSID->text().isEmpty()) {
+        // The SSID to join goes on the wire as the survey's bytes, or typed in the wire code page;
+        // a text the code page cannot hold or longer than 32 bytes is no SSID to join either.
+        const CWireText ssid = EditWireText(EdtSSID);
+        if (g_Var.DeviceMode == DEVICE_WBRIDGE
+            && (EdtSSID->text().isEmpty() || !ssid.Encodable || ssid.Size() > SSID_MAX_BYTES)) {
             MessageBoxInfo(MessageText(msg::ER_SSID, msg::ER_SSIDText));
             return;
         }
@@ -256,8 +261,7 @@ void TFrameWPSMethod::BtnNextClick()
             DebugPrint("  PIN %s: the last digit is not the check digit", pin.toUtf8().constData());
         }
         if (g_Var.DeviceMode == DEVICE_WBRIDGE) {
-            CopyTextToField(EdtSSID->text(), g_Var.NewWlConfig.WL_SSID, int(sizeof g_Var.NewWlConfig.WL_SSID),
-                SSID_MAX_CHARS);
+            CopyWireToField(ssid.Bytes, g_Var.NewWlConfig.WL_SSID, int(sizeof g_Var.NewWlConfig.WL_SSID));
         }
     }
     if (RunWps()) {

@@ -3,6 +3,7 @@
 #include "app/debug.h"
 #include "app/globalvar.h"
 #include "app/utils.h"
+#include "app/wiretext.h"
 #include "platform/core/notify.h"
 #include "protocol/codec/codec_log.h"
 #include "protocol/codec/messages.h"
@@ -47,7 +48,9 @@ void SyncCodecLogSink()
 
 QByteArray PasswordKey()
 {
-    return g_Var.Password.toUtf8();
+    // The password's characters in the wire code page, as a peer set up with that code page keyed
+    // the device; the login page refuses a password the code page cannot hold.
+    return TextToWire(g_Var.Password).Bytes;
 }
 
 } // namespace formudp_detail

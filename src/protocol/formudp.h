@@ -124,7 +124,7 @@ private:
 
     // Every payload is enciphered from a fresh key schedule, so all of them share the keystream
     // of the password: it is kept, and grown as longer payloads arrive, until the password changes.
-    QString m_keyPassword;
+    QByteArray m_keyBytes;
     bool m_keyValid = false;
     Rc4State m_keyState {}; // the generator after the bytes already in m_keystream
     std::vector<std::uint8_t> m_keystream;

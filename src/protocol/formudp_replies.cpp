@@ -118,9 +118,9 @@ void TFormUDP::DecipherPayload(std::uint8_t* data, int size)
     if (payload.data() == nullptr) {
         return;
     }
-    if (!m_keyValid || m_keyPassword != g_Var.Password) {
-        m_keyPassword = g_Var.Password;
-        const QByteArray key = PasswordKey();
+    const QByteArray key = PasswordKey();
+    if (!m_keyValid || m_keyBytes != key) {
+        m_keyBytes = key;
         const int keyLen = int(std::min<qsizetype>(key.size(), 0x7FFFFFFF));
         Rc4Init(reinterpret_cast<const std::uint8_t*>(key.constData()), keyLen, &m_keyState);
         m_keystream.clear();

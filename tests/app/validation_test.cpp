@@ -284,9 +284,11 @@ TEST_F(ValidationTest, Passphrase)
         { hex64, nullptr },
         { QString(63, QLatin1Char('a')) + QLatin1Char('g'), "ER_PSKKeyHex" },
         { QString(65, QLatin1Char('a')), "ER_PSKKey" },
-        // 63 characters that need four bytes each would not fit the 128-byte field
+        // The lengths count UTF-8 bytes (the wire code page in force): 63 three-byte characters
+        // are 189 bytes, 40 two-byte characters 80, 31 of them 62.
         { QString(63, QChar(0x20AC)), "ER_PSKKey" },
-        { QString(40, QChar(0x00E9)), nullptr },
+        { QString(40, QChar(0x00E9)), "ER_PSKKey" },
+        { QString(31, QChar(0x00E9)), nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -317,6 +319,32 @@ TEST_F(ValidationTest, Ssid)
     // 16 two-byte characters fill the 32 bytes exactly; 17 do not fit.
     EXPECT_TRUE(CheckSsid(QString(16, QChar(0x00E9))).Ok());
     EXPECT_STREQ(CheckSsid(QString(17, QChar(0x00E9))).Key, "ER_SSID_Length");
+}
+
+TEST_F(ValidationTest, WirelessRulesCountWireBytes)
+{
+    const CWireText notHeld { "ab", false }; // a character the code page could not hold
+    // SSID: at most 32 bytes, whatever they read as.
+    EXPECT_TRUE(CheckSsid(CWireText { QByteArray(32, '\xE9'), true }).Ok());
+    EXPECT_STREQ(CheckSsid(CWireText { QByteArray(33, '\xE9'), true }).Key, "ER_SSID_Length");
+    EXPECT_STREQ(CheckSsid(notHeld).Key, "ER_SSID");
+    EXPECT_STREQ(CheckSsid(CWireText { {}, false }).Key, "ER_SSID");
+    // WEP 64: exactly 5 bytes, or 10 hexadecimal digits; a text the code page cannot hold is
+    // refused with the key's own wrong-length message.
+    CCheckResult error;
+    EXPECT_EQ(CheckKey(0, CWireText { "caf\xE9s", true }, 10, &error), 0);
+    EXPECT_EQ(CheckKey(0, CWireText { "caf\xC3\xA9s", true }, 10, &error), -1);
+    EXPECT_STREQ(error.Key, "ER_WEP64");
+    EXPECT_EQ(CheckKey(1, CWireText { "0123456789abc", false }, 26, &error), -1);
+    EXPECT_STREQ(error.Key, "ER_WEP128");
+    EXPECT_EQ(NormalizedKey(CWireText { "0123456789abcdef0123456789", true }, 26, 1),
+        QByteArray("0123456789ABCDEF0123456789"));
+    EXPECT_EQ(NormalizedKey(CWireText { "caf\xE9s", true }, 10, 0), QByteArray("caf\xE9s"));
+    // WPA-PSK: 8 to 63 bytes, or 64 hexadecimal digits.
+    EXPECT_TRUE(CheckPassphrase(CWireText { "abcdef\xC3\xA9", true }).Ok());
+    EXPECT_STREQ(CheckPassphrase(CWireText { "abcde\xE9\xE9", true }).Key, "ER_PSKKey");
+    EXPECT_STREQ(CheckPassphrase(CWireText { QByteArray(62, 'a') + "\xC3\xA9", true }).Key, "ER_PSKKeyHex");
+    EXPECT_STREQ(CheckPassphrase(CWireText { QByteArray(64, 'a'), false }).Key, "ER_PSKKey");
 }
 
 TEST_F(ValidationTest, WpsPin)

@@ -47,6 +47,7 @@ public:
         m_wlMethod = g_Var.WlMethod;
         m_setupMethod = g_Var.SetupMethod;
         m_nonWorking = g_Var.NonWorking;
+        m_codePage = g_Var.CodePage;
         m_newWl = g_Var.NewWlConfig;
         m_newIp = g_Var.NewIPConfig;
         m_ap = g_Var.SelectedAP;
@@ -71,6 +72,7 @@ public:
         g_Var.WlMethod = m_wlMethod;
         g_Var.SetupMethod = m_setupMethod;
         g_Var.NonWorking = m_nonWorking;
+        g_Var.CodePage = m_codePage;
         g_Var.NewWlConfig = m_newWl;
         g_Var.NewIPConfig = m_newIp;
         g_Var.SelectedAP = m_ap;
@@ -91,7 +93,7 @@ public:
     }
 
 private:
-    int m_deviceMode, m_wlMethod, m_setupMethod;
+    int m_deviceMode, m_wlMethod, m_setupMethod, m_codePage;
     bool m_nonWorking;
     tag_WL_CONFIG m_newWl;
     tag_IP_CONFIG m_newIp;

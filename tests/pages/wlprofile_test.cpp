@@ -220,7 +220,7 @@ TEST_F(WlProfileTest, SsidTooLongForTheFieldInBytesIsRefused)
     Click(host->FrameWlProfSSID1->BtnNext);
     EXPECT_EQ(SubPageName(), "FrameWlProfSSID1");
     ASSERT_EQ(DialogSeam::ShownTexts().size(), 1);
-    EXPECT_EQ(DialogSeam::ShownTexts()[0], QStringLiteral("The SSID can have at most 32 characters."));
+    EXPECT_EQ(DialogSeam::ShownTexts()[0], QStringLiteral("The SSID can have at most 32 bytes."));
 }
 
 TEST_F(WlProfileTest, BridgeModeProposesSurveyedSsid)

@@ -1,9 +1,13 @@
 #include "app/ui/widgetutils.h"
 
+#include "app/wiretext.h"
+
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTreeView>
+#include <QVariant>
 
 bool SelectComboByValue(QComboBox* combo, int code)
 {
@@ -59,4 +63,33 @@ void FocusControl(QWidget* control)
     } catch (...) {
         // Never fails.
     }
+}
+
+namespace {
+
+// The edit property that keeps the wire bytes an edit was filled with.
+constexpr const char* kWireBytesProperty = "qrxWireBytes";
+
+} // namespace
+
+void SetWireEditText(QLineEdit* edit, const QByteArray& bytes)
+{
+    SetWireEditText(edit, WireToText(bytes), bytes);
+}
+
+void SetWireEditText(QLineEdit* edit, const QString& text, const QByteArray& original)
+{
+    if (edit == nullptr) {
+        return;
+    }
+    edit->setProperty(kWireBytesProperty, original);
+    edit->setText(text);
+}
+
+CWireText EditWireText(const QLineEdit* edit)
+{
+    if (edit == nullptr) {
+        return {};
+    }
+    return EditedWire(edit->text(), edit->property(kWireBytesProperty).toByteArray());
 }
