@@ -93,7 +93,7 @@ TEST_F(QrxCtlTest, RefusedValuesSendNothing)
             "The Default Gateway entered is invalid." },
         { Keys({ "set-wireless", "--ssid", "" }), "No SSID" },
         { Keys({ "set-wireless", "--ssid", "a-name-that-is-far-longer-than-32-chars" }),
-            "The SSID can have at most 32 characters." },
+            "The SSID can have at most 32 bytes." },
         { Keys({ "set-wireless", "--ssid", "x", "--security", "wep", "--key", "1234567" }),
             "You have entered an incorrect WEP key. Please try again." },
         { Keys({ "set-wireless", "--ssid", "x", "--security", "wep", "--key-length", "128", "--key",

@@ -2,6 +2,7 @@
 #include "device_shared.h"
 
 #include "protocol/codec/device_side.h"
+#include "protocol/codec/packet.h"
 
 #include <arpa/inet.h>
 #include <cmath>
@@ -50,13 +51,49 @@ struct Reader
         return true;
     }
 
+    // A text: a JSON string (its UTF-8 bytes), or { "hex": "43 61 66 E9" } for bytes in another
+    // code page (pairs of hexadecimal digits, spaces between them allowed).
     bool Text(const std::string& key, const JsonValue& v, std::string& out, std::size_t maxLen = 255)
     {
-        if (!v.IsString() || v.AsString().size() > maxLen) {
+        std::string bytes;
+        if (v.IsString()) {
+            bytes = v.AsString();
+        } else if (const JsonValue* hex = v.IsObject() && v.Members().size() == 1 ? v.Find("hex") : nullptr;
+                   hex == nullptr || !hex->IsString() || !HexBytes(hex->AsString(), bytes)) {
             return Fail(key, "expected a text of at most 255 bytes");
         }
-        out = v.AsString();
+        if (bytes.size() > maxLen) {
+            return Fail(key, "expected a text of at most 255 bytes");
+        }
+        out = std::move(bytes);
         return true;
+    }
+
+    static bool HexBytes(const std::string& text, std::string& out)
+    {
+        out.clear();
+        int high = -1;
+        for (const char c : text) {
+            int d = -1;
+            if (c >= '0' && c <= '9') {
+                d = c - '0';
+            } else if (c >= 'a' && c <= 'f') {
+                d = c - 'a' + 10;
+            } else if (c >= 'A' && c <= 'F') {
+                d = c - 'A' + 10;
+            } else if (c == ' ' && high < 0) {
+                continue;
+            } else {
+                return false;
+            }
+            if (high < 0) {
+                high = d;
+            } else {
+                out.push_back(static_cast<char>(high * 16 + d));
+                high = -1;
+            }
+        }
+        return high < 0;
     }
 
     bool Ip(const std::string& key, const JsonValue& v, std::uint32_t& out)
@@ -416,10 +453,28 @@ JsonValue Str(std::string s)
     return JsonValue::MakeString(std::move(s));
 }
 
+// A device text: a JSON string when its bytes are UTF-8, else { "hex": "43 61 66 E9" }, the form
+// the reader takes back.
+JsonValue WireStr(const std::string& s)
+{
+    if (IsUtf8Text(s)) {
+        return Str(s);
+    }
+    std::string hex;
+    char buf[4];
+    for (const char c : s) {
+        std::snprintf(buf, sizeof buf, hex.empty() ? "%02X" : " %02X", static_cast<unsigned char>(c));
+        hex += buf;
+    }
+    JsonValue o = JsonValue::MakeObject();
+    o.Set("hex", Str(hex));
+    return o;
+}
+
 JsonValue ProfileToJson(const WirelessProfile& p)
 {
     JsonValue o = JsonValue::MakeObject();
-    o.Set("ssid", Str(p.Ssid));
+    o.Set("ssid", WireStr(p.Ssid));
     o.Set("standard_channel", Num(p.StdChannel));
     o.Set("extension_channel", Num(p.ExtChannel));
     JsonValue ch = JsonValue::MakeArray();
@@ -431,10 +486,10 @@ JsonValue ProfileToJson(const WirelessProfile& p)
     o.Set("security", Num(p.Security));
     o.Set("auth", Num(p.AuthMode));
     o.Set("wep_key_length", Num(p.WepKeyLength));
-    o.Set("wep_key", Str(p.WepKey));
+    o.Set("wep_key", WireStr(p.WepKey));
     o.Set("wpa_mode", Num(p.WpaMode));
     o.Set("wpa_cipher", Num(p.WpaCipher));
-    o.Set("wpa_psk", Str(p.WpaPsk));
+    o.Set("wpa_psk", WireStr(p.WpaPsk));
     return o;
 }
 
@@ -444,10 +499,10 @@ JsonValue DeviceToJson(const Device& dev)
 {
     JsonValue o = JsonValue::MakeObject();
     o.Set("index", Num(dev.Index));
-    o.Set("name", Str(dev.Name));
+    o.Set("name", WireStr(dev.Name));
     o.Set("mac", Str(MacText(dev.Mac)));
     o.Set("address", Str(IpText(dev.Address)));
-    o.Set("password", Str(dev.Password));
+    o.Set("password", WireStr(dev.Password));
     o.Set("mode", Str(dev.Mode == DEVICE_WBRIDGE ? "bridge" : "ap"));
     JsonValue ip = JsonValue::MakeObject();
     ip.Set("dhcp", JsonValue::MakeBool(dev.Dhcp));
@@ -460,11 +515,11 @@ JsonValue DeviceToJson(const Device& dev)
     char pin[16];
     std::snprintf(pin, sizeof pin, "%08u", dev.WpsPin);
     o.Set("wps_pin", Str(pin));
-    o.Set("station_pin", Str(dev.StationPin));
+    o.Set("station_pin", WireStr(dev.StationPin));
     JsonValue survey = JsonValue::MakeArray();
     for (const SurveyEntry& e : dev.SurveyGenerated > 0 ? std::vector<SurveyEntry> {} : dev.Survey) {
         JsonValue s = JsonValue::MakeObject();
-        s.Set("ssid", Str(e.Ssid));
+        s.Set("ssid", WireStr(e.Ssid));
         s.Set("bssid", Str(MacText(e.Bssid)));
         s.Set("signal", Num(e.Signal));
         s.Set("channel", Num(e.Channel));

@@ -4,6 +4,7 @@
 
 #include "app/globalvar.h"
 #include "app/ownplugins.h"
+#include "app/wiretext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
     }
     // Settings (texts, [Setting] Adapters) from qrxctl.ini beside the program, if present.
     g_Var.Init();
+    if (options.CodePage != 0) {
+        g_Var.CodePage = WireCodePageOf(options.CodePage);
+    }
     QString password
         = options.Password.has_value() ? *options.Password : qEnvironmentVariable("QRX_PASSWORD");
     if (!options.Password.has_value() && !options.PasswordFile.isEmpty()) {

@@ -150,6 +150,17 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
             o.Retries = static_cast<int>(n);
             continue;
         }
+        if (TakeValue(arg, "--code-page", nullptr, reader, value, error)) {
+            if (!error.isEmpty()) {
+                return ParseOutcome::Error;
+            }
+            if (value != u"65001" && value != u"1252") {
+                error = QStringLiteral("--code-page is 65001 (UTF-8) or 1252");
+                return ParseOutcome::Error;
+            }
+            o.CodePage = value.toInt();
+            continue;
+        }
         // Options of set-wireless, wps and apply.
         if (afterCommand) {
             if (arg == u"--plan") {
@@ -350,7 +361,7 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: qrxctl [-i|--interface NAME]... [--json] [-d|--device MAC] [-p|--password TEXT]\n"
-        "              [--wait MS] [--retries N] COMMAND\n"
+        "              [--wait MS] [--retries N] [--code-page 65001|1252] COMMAND\n"
         "\n"
         "Configures QRX-512 access points on the local network with the setup wizard's protocol.\n"
         "\n"
@@ -385,10 +396,14 @@ QString UsageText()
         "  --retries N            send a discovery, login, read or write again up to N times\n"
         "                         after its time-out (default 3; settings writes are safe to\n"
         "                         repeat; a WPS run is never started twice)\n"
+        "  --code-page CP         the bytes typed texts (SSID, key, password) go to the device\n"
+        "                         in: 65001 UTF-8, 1252 Windows-1252; else [Setting] CodePage\n"
+        "                         of qrxctl.ini, else 65001. Lengths count these bytes; a text\n"
+        "                         that reads as the device's own SSID goes back as its bytes\n"
         "  -h, --help             show this text\n"
         "  --version              show the version\n"
         "\n"
-        "Without --key-length a WEP key of 13 or 26 characters is taken as a 128-bit key.\n"
+        "Without --key-length a WEP key of 13 or 26 bytes is taken as a 128-bit key.\n"
         "Exit status: 0 success; 1 the device refused, did not answer, or the login failed;\n"
         "2 bad usage or a value the setup wizard would refuse.\n"
         "apply exits 1 when any device failed or did not answer, 2 for a bad inventory (nothing sent).\n");

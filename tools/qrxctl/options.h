@@ -32,6 +32,7 @@ struct CCtlOptions
     // --retries: how often a discovery, a login, a read or a write is sent again after its
     // time-out (a WPS run is never started twice).
     int Retries = 3;
+    int CodePage = 0; // --code-page 65001 or 1252; 0: [Setting] CodePage of qrxctl.ini
 
     CtlCommand Command = CtlCommand::None;
 

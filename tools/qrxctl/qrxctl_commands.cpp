@@ -5,6 +5,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wiretext.h"
 #include "app/wizardrules.h"
 #include "platform/core/clock.h"
 #include "platform/core/timer.h"
@@ -344,8 +345,11 @@ void TQrxCtl::PrepareWirelessProfile()
     if (apMode) {
         wl = g_Var.DevWlConfig;
     }
-    // SSID page: the name, and automatic channel choice.
-    CopyTextToField(Opt.Ssid, wl.WL_SSID, sizeof(wl.WL_SSID), SSID_MAX_CHARS);
+    // SSID page: the name, and automatic channel choice. A name that reads as the device's own
+    // SSID goes back as the device's bytes, as the page's unchanged edit does.
+    const QByteArray deviceSsid
+        = FieldBytes(g_Var.DevWlConfig.WL_SSID, int(sizeof(g_Var.DevWlConfig.WL_SSID)));
+    CopyWireToField(EditedWire(Opt.Ssid, deviceSsid).Bytes, wl.WL_SSID, int(sizeof(wl.WL_SSID)));
     wl.WL_STD_CH = 0;
     wl.WL_EXT_CH = 0;
     // Wireless mode page.
@@ -366,7 +370,8 @@ void TQrxCtl::PrepareWirelessProfile()
         const int form = CheckKey(Opt.KeyLength, Opt.Key, limit);
         const int auth = Opt.Auth >= 0 ? Opt.Auth : ProposedWepAuth(apMode, wl.WL_AUTH_MODE);
         wl.WL_WEPKEY_LEN = Opt.KeyLength;
-        CopyTextToField(NormalizedKey(Opt.Key, limit, form), wl.WL_WEPKEY, sizeof(wl.WL_WEPKEY));
+        CopyWireToField(
+            NormalizedKey(TextToWire(Opt.Key), limit, form), wl.WL_WEPKEY, int(sizeof(wl.WL_WEPKEY)));
         wl.WL_AUTH_MODE = auth;
     } else if (Opt.Security == 2) {
         // PSK page: without --wpa-mode, the page's proposal; no network was chosen from a survey
@@ -375,7 +380,7 @@ void TQrxCtl::PrepareWirelessProfile()
             ? Opt.WpaMode
             : ProposedWpaMode(apMode, wl.WL_WPA_MODE, g_Var.SelectedAP.Authentication);
         wl.WL_WPA_MODE = mode;
-        CopyTextToField(Opt.Key, wl.WL_WPA_PSK, sizeof(wl.WL_WPA_PSK));
+        CopyWireToField(TextToWire(Opt.Key).Bytes, wl.WL_WPA_PSK, int(sizeof(wl.WL_WPA_PSK)));
         wl.WL_WPA_CIPHER = CipherForWpaMode(mode);
     }
 }

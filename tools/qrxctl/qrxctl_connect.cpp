@@ -5,6 +5,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wiretext.h"
 #include "app/wizardrules.h"
 #include "platform/core/clock.h"
 #include "platform/core/timer.h"
@@ -162,7 +163,9 @@ int TQrxCtl::Login()
     // configuration.
     // A login or a read that timed out is sent again, up to the retries each (a refusal is final).
     g_Var.Password = Password;
-    if (LoginExchange() != 1) {
+    // The password keys the cipher with its bytes in the wire code page: one that the code page
+    // cannot hold is refused before anything is sent, as the login page does.
+    if (!TextToWire(Password).Encodable || LoginExchange() != 1) {
         return Fail(msg::ER_LOGIN, msg::ER_LOGINText);
     }
     return EXIT_OK;
@@ -282,7 +285,8 @@ int TQrxCtl::PreCheck()
         }
         if (Opt.Security == 1) {
             if (Opt.KeyLength < 0) {
-                Opt.KeyLength = Opt.Key.size() == 13 || Opt.Key.size() == 26 ? 1 : 0;
+                const int bytes = TextToWire(Opt.Key).Size();
+                Opt.KeyLength = bytes == 13 || bytes == 26 ? 1 : 0;
             }
             CCheckResult error;
             if (CheckKey(Opt.KeyLength, Opt.Key, WepKeyLimit(Opt.KeyLength), &error) < 0) {

@@ -5,6 +5,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wiretext.h"
 #include "app/wizardrules.h"
 #include "platform/core/clock.h"
 #include "platform/core/timer.h"
@@ -72,8 +73,11 @@ int TQrxCtl::CmdWps()
                             "The device did not report its own PIN; the PIN method cannot go on."));
                 return EXIT_DEVICE;
             }
-            CopyTextToField(
-                Opt.Ssid, g_Var.NewWlConfig.WL_SSID, sizeof(g_Var.NewWlConfig.WL_SSID), SSID_MAX_CHARS);
+            // An SSID that reads as the device's own goes as the device's bytes.
+            const QByteArray deviceSsid
+                = FieldBytes(g_Var.DevWlConfig.WL_SSID, int(sizeof(g_Var.DevWlConfig.WL_SSID)));
+            CopyWireToField(EditedWire(Opt.Ssid, deviceSsid).Bytes, g_Var.NewWlConfig.WL_SSID,
+                int(sizeof(g_Var.NewWlConfig.WL_SSID)));
             if (!Opt.Json && !devicePin.isEmpty()) {
                 PrintOut(QStringLiteral("Enter the device PIN %1 at the access point \"%2\".")
                              .arg(devicePin, Opt.Ssid));
