@@ -4,6 +4,8 @@
 #include "e2e_fixture.h"
 
 #include "app/globalvar.h"
+#include "controls/imagebuttons.h"
+#include "controls/smallcontrols.h"
 #include "controls/sortlistview.h"
 #include "pages/framedevlist.h"
 #include "pages/framesetupmethod.h"
@@ -15,8 +17,11 @@
 #include "pages/framewlprofsecurity.h"
 #include "pages/framewlprofssid.h"
 #include "pages/framewlprofwlmode.h"
+#include "platform/ui/dialogs.h"
 #include "shell/formmain.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -41,6 +46,13 @@ class WalkWireTextTest : public CWalkFixture
 TEST_F(WalkWireTextTest, Windows1252NameAndSsidRoundTripAndThePasswordKeysInItsCodePage)
 {
     g_Var.CodePage = 1252;
+    // Without a proposal in the settings file the SSID page offers the device's own SSID.
+    QFile ini(g_Var.AppPath + QStringLiteral("qrx-setup.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
+    const QByteArray text = ini.readAll().replace("\nSSID=wireless", "\n");
+    ASSERT_TRUE(ini.resize(0));
+    ini.write(text);
+    ini.close();
     ASSERT_TRUE(StartDevices(1, QString::fromUtf8(kConfig)));
     const int result = RunWizard([&] {
         TFormMain* m = Main();
