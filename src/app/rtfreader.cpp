@@ -89,6 +89,41 @@ bool IsValidUtf8(const QByteArray& bytes)
     return !d.hasError();
 }
 
+// The text of a plain licence written in Big5 (the licence box's own character set), or a null
+// string when the bytes do not read as Big5 text: every byte above 0x7F must open a valid
+// double-byte character, and such characters must make up a good part of the letters, as in
+// Chinese text. A Western text in Windows-1252 has a few accented letters among many plain ones,
+// and one of them is soon followed by a byte that no Big5 character takes.
+QString DecodeBig5ByContent(const QByteArray& bytes)
+{
+    qsizetype pairs = 0;
+    qsizetype ascii = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ascii += (lead > 0x20);
+            continue;
+        }
+        if (lead < 0x81 || lead == 0xFF || i + 1 >= bytes.size()) {
+            return {};
+        }
+        const auto trail = static_cast<unsigned char>(bytes[++i]);
+        if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE))) {
+            return {};
+        }
+        ++pairs;
+    }
+    if (pairs == 0 || pairs * 4 < ascii) {
+        return {};
+    }
+    QStringDecoder d("Big5");
+    if (!d.isValid()) {
+        return {};
+    }
+    const QString text = d.decode(bytes);
+    return d.hasError() ? QString() : text;
+}
+
 QString DecodePlain(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -101,6 +136,9 @@ QString DecodePlain(QByteArray bytes)
     }
     if (IsValidUtf8(bytes)) {
         return QString::fromUtf8(bytes);
+    }
+    if (const QString big5 = DecodeBig5ByContent(bytes); !big5.isNull()) {
+        return big5;
     }
     return Decode1252(bytes);
 }
@@ -220,6 +258,8 @@ CRtfDocument ParseRtf(const QByteArray& data)
         }
         return doc;
     }
-    CRtfParser parser(data);
+    // The byte order mark of a file saved as UTF-8 is no text of the document.
+    const QByteArray body = data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
+    CRtfParser parser(body);
     return parser.Run();
 }

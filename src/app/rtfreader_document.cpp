@@ -36,8 +36,11 @@ void CRtfParser::Word(const QByteArray& w, bool hasParam, int value)
         SetColor(hasParam ? value : 0);
     } else if (w == "f") {
         SetFont(hasParam ? value : 0);
+    } else if (w == "v") {
+        m_state.Hidden = on;
     } else if (w == "plain") {
         f = CRtfCharFormat {};
+        m_state.Hidden = false;
         SetFont(m_defaultFont);
     } else if (w == "pard") {
         m_state.Align = CRtfParagraph::Left;
@@ -180,7 +183,7 @@ void CRtfParser::Flush()
 
 void CRtfParser::AppendText(const QString& text)
 {
-    if (m_state.Dest != TDest::Normal || text.isEmpty()) {
+    if (m_state.Dest != TDest::Normal || m_state.Hidden || text.isEmpty()) {
         return;
     }
     CRtfParagraph& p = m_doc.Paragraphs.last();

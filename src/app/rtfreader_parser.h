@@ -29,6 +29,7 @@ struct CState
     CRtfCharFormat Format;
     int Font = -1; // \fN in force, -1 = the default font
     int SkipPerUnicode = 1; // \ucN
+    bool Hidden = false; // \v: text that is not shown
     TDest Dest = TDest::Normal;
     CRtfParagraph::Align Align = CRtfParagraph::Left;
     int LeftIndent = 0;

@@ -120,7 +120,12 @@ void CRtfParser::ControlWord()
         Unicode(static_cast<int>(value));
         return;
     }
-    m_skipFallback = 0;
+    if (m_skipFallback > 0) {
+        // A control word counts as one character of the fallback that follows \uN (\u8212\emdash
+        // is one dash).
+        --m_skipFallback;
+        return;
+    }
     Flush();
     if (word == "bin") {
         // Binary data of the given length follows: never text.
@@ -192,9 +197,10 @@ bool CRtfParser::IsKnownInline(const QByteArray& word)
 
 void CRtfParser::ControlSymbol(char c)
 {
-    const bool keepFallback = c == '\'';
-    if (!keepFallback) {
-        m_skipFallback = 0;
+    if (c != '\'' && m_skipFallback > 0) {
+        // Like a control word, a control symbol is one character of a \uN's fallback.
+        --m_skipFallback;
+        return;
     }
     switch (c) {
     case '\'': {

@@ -67,6 +67,11 @@ TEST(RtfReader, TextOfEachConstruct)
         { "never closed", "{\\rtf1{\\b a", "a" },
         { "page and section breaks", "{\\rtf1 a\\page b\\sect c}", "a\nb\nc" },
         { "table cells", "{\\rtf1 a\\cell b\\cell\\row c}", "a\tb\t\nc" },
+        { "byte order mark", "\xef\xbb\xbf{\\rtf1 Hi}", "Hi" },
+        { "hidden text", "{\\rtf1 a{\\v secret}b\\v c\\v0 d}", "abd" },
+        { "plain ends hidden text", "{\\rtf1\\v x\\plain y}", "y" },
+        { "control word as fallback", "{\\rtf1 \\u8212\\emdash x}", "\xe2\x80\x94x" },
+        { "control symbol as fallback", "{\\rtf1 \\u160\\~x}", "\xc2\xa0x" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Text(c.rtf), c.text) << c.name;
@@ -159,6 +164,11 @@ TEST(RtfReader, InputThatIsNotRtfIsPlainText)
         { "UTF-8", "Caf\xc3\xa9\r\nline 2\n", QStringLiteral("Caf\u00e9\nline 2\n") },
         { "UTF-8 with BOM", "\xef\xbb\xbf\x41\xc3\xa9", QStringLiteral("A\u00e9") },
         { "Windows-1252", "Caf\xe9 \x80", QStringLiteral("Caf\u00e9 \u20ac") },
+        // Every accented letter followed by a letter: valid Big5 byte pairs, but too few of them.
+        { "Windows-1252 that pairs like Big5", "Geb\xfchren f\xfcr \xc4nderungen",
+            QStringLiteral("Geb\u00fchren f\u00fcr \u00c4nderungen") },
+        { "Big5", "\xb3\x6e\xc5\xe9\xb1\xc2\xc5\x76\xa6\x58\xac\xf9 QRX-512",
+            QStringLiteral("\u8edf\u9ad4\u6388\u6b0a\u5408\u7d04 QRX-512") },
         { "UTF-16 LE", QByteArray("\xff\xfe\x41\x00\xe9\x00", 6), QStringLiteral("A\u00e9") },
         { "braces without rtf", "{\\b not rtf}", QStringLiteral("{\\b not rtf}") },
         { "empty", "", QString() },
