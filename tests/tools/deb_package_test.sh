@@ -138,7 +138,7 @@ EOS
     expected="show set-ip set-mode set-wireless survey station-pin
 $(ls /sys/class/net | sort | tr '\n' ' ' | sed 's/ $//')
 none wep wpa-psk
---password
+--password --password-file
 pbc pin"
     actual=$(sed -n 2p "$WORK/completions" | tr ' ' '\n' | sort | tr '\n' ' ' | sed 's/ $//')
     actual="$(sed -n 1p "$WORK/completions")
