@@ -21,7 +21,7 @@ echo "size: $size MB"
 # Direct needs of every ELF file: carried in lib/ or expected on the computer; and ldd resolves
 # everything, the carried names inside the folder.
 patterns=$(system_patterns)
-trap 'rm -f "$patterns"' EXIT
+trap 'rm -f "$patterns"; rm -rf "$QRX_TEST_RUNTIME"' EXIT
 count=0
 while read -r elf; do
   count=$((count + 1))
@@ -47,7 +47,7 @@ echo "ELF files checked: $count"
 # The programs with the environment pointing at the system's Qt.
 QT=$(dirname "$(readlink -f /usr/lib/x86_64-linux-gnu/libQt6Core.so.6 2>/dev/null || echo /usr/lib/x)")
 WORK=$(mktemp -d)
-trap 'rm -f "$patterns"; rm -rf "$WORK"' EXIT
+trap 'rm -f "$patterns"; rm -rf "$WORK" "$QRX_TEST_RUNTIME"' EXIT
 export QT_PLUGIN_PATH=$QT/qt6/plugins QT_QPA_PLATFORM_PLUGIN_PATH=$QT/qt6/plugins/platforms
 export LD_LIBRARY_PATH=$QT QT_QPA_PLATFORM=offscreen QRX_ADAPTERS=lo QRX_BENCH_EXIT_ON_SHOWN=1
 out=$(LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/setup" private_net timeout 60 "$DISC/qrx-setup" 2>&1)

@@ -6,6 +6,12 @@ DISC=${QRX_DISC_DIR:?}
 SYSTEM_LIST="$QRX_SOURCE_DIR/cmake/disc-system-libraries.txt"
 SKIP=77
 
+# A runtime folder of this test's own: the program's single-instance marker lies there, so a copy
+# started by another test at the same moment is not taken for this one.
+QRX_TEST_RUNTIME=$(mktemp -d)
+chmod 700 "$QRX_TEST_RUNTIME"
+export XDG_RUNTIME_DIR=$QRX_TEST_RUNTIME
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -20,6 +20,7 @@ ip link set lo up || fail "loopback did not come up"
 cleanup() {
   kill $(jobs -p) 2>/dev/null
   wait 2>/dev/null
+  rm -rf "$QRX_TEST_RUNTIME"
 }
 trap cleanup EXIT
 [ -n "${QRX_DISC_KEEP:-}" ] && trap 'cleanup; cp -r "$WORK" "$QRX_DISC_KEEP"' EXIT
