@@ -51,7 +51,17 @@ int main(int argc, char** argv)
         const std::size_t at = start + std::size_t(y) * line + std::size_t(x) * step;
         return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8 | std::uint32_t(d[at + 2]) << 16;
     };
-    const std::uint32_t background = pixel(0, 0);
+    // The background is the colour of most corners; the top-left 32 x 32 pixels are left out of
+    // the box, since a compositor that has seen no pointer motion draws its pointer there.
+    const std::uint32_t corners[4]
+        = { pixel(0, 0), pixel(width - 1, 0), pixel(0, height - 1), pixel(width - 1, height - 1) };
+    std::uint32_t background = corners[3];
+    for (const std::uint32_t c : corners) {
+        if (std::count(std::begin(corners), std::end(corners), c) >= 2) {
+            background = c;
+            break;
+        }
+    }
     std::set<std::uint32_t> colours;
     std::uint32_t left = width, top = height, right = 0, bottom = 0;
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -60,7 +70,7 @@ int main(int argc, char** argv)
             if (colours.size() < 1000) {
                 colours.insert(p);
             }
-            if (p != background) {
+            if (p != background && (x >= 32 || y >= 32)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
