@@ -260,6 +260,29 @@ TEST_F(ApsimTest, ExampleConfigurationFromTheReadme)
     EXPECT_EQ(m, DEVICE_WBRIDGE);
 }
 
+TEST_F(ApsimTest, EntryIndexesNoDeviceCanHaveNameNone)
+{
+    // Indexes that are fractional, negative or beyond any int name no device: the entry is
+    // passed over, the others still count.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("odd.json"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"devices": [{"index": 2, "name": "Two"}, {"index": 3.44444e+36, "name": "Huge"},
+                            {"index": -1, "name": "Negative"}, {"index": 1.5, "name": "Half"}]})");
+    f.close();
+    StartSim({ QStringLiteral("--config"), config });
+    client.Send(BuildDiscoverRequest(client.Mac()), {}, sim.Port());
+    const auto replies = client.Collect(3, 2000);
+    std::set<std::string> names;
+    for (const Datagram& d : replies) {
+        tag_DEV_INFO info;
+        DecodeDiscoverReply(d.Bytes.data(), d.Bytes.size(), info);
+        names.insert(info.DevName);
+    }
+    EXPECT_EQ(names, (std::set<std::string> { "QRX-512 #1", "Two" }));
+}
+
 TEST(ApsimCommandLine, HelpBadOptionsAndBadConfiguration)
 {
 #ifndef QRX_APSIM_EXE

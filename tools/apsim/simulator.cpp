@@ -31,6 +31,21 @@ void OnStopSignal(int)
     g_stopSignal = 1;
 }
 
+// The device an entry names: its "index" when that is a whole number, else its position.
+// An index no device can have (fractional, negative, huge) gives 0, which names none.
+int EntryIndex(const JsonValue& entry, int position)
+{
+    const JsonValue* idx = entry.Find("index");
+    if (!idx || !idx->IsNumber()) {
+        return position;
+    }
+    const double k = idx->AsNumber();
+    if (!(k >= 1 && k <= 1e6) || k != std::floor(k)) {
+        return 0;
+    }
+    return static_cast<int>(k);
+}
+
 } // namespace
 
 namespace detail {
@@ -132,8 +147,7 @@ bool Simulator::Setup(std::string& error)
             int position = 0;
             for (const JsonValue& e : entries->Items()) {
                 ++position;
-                const JsonValue* idx = e.Find("index");
-                const int k = idx && idx->IsNumber() ? static_cast<int>(idx->AsNumber()) : position;
+                const int k = EntryIndex(e, position);
                 count = std::max(count, std::min(k, 4096));
             }
         }
@@ -155,10 +169,7 @@ bool Simulator::Setup(std::string& error)
         int position = 0;
         for (const JsonValue& e : entries->Items()) {
             ++position;
-            int k = position;
-            if (const JsonValue* idx = e.Find("index"); idx && idx->IsNumber()) {
-                k = static_cast<int>(idx->AsNumber());
-            }
+            const int k = EntryIndex(e, position);
             if (k < 1 || k > count) {
                 std::fprintf(stderr,
                     "qrx-apsim: configuration entry %d names device %d, which does not exist\n", position, k);
@@ -182,10 +193,7 @@ bool Simulator::Setup(std::string& error)
                 int position = 0;
                 for (const JsonValue& e : list->Items()) {
                     ++position;
-                    int k = position;
-                    if (const JsonValue* idx = e.Find("index"); idx && idx->IsNumber()) {
-                        k = static_cast<int>(idx->AsNumber());
-                    }
+                    const int k = EntryIndex(e, position);
                     if (k >= 1 && k <= count) {
                         if (!ApplyDeviceJson(m_devices[static_cast<std::size_t>(k - 1)], e, error)) {
                             return false;
