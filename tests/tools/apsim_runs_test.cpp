@@ -322,4 +322,64 @@ TEST(ApsimCommandLine, HelpBadOptionsAndBadConfiguration)
 #endif
 }
 
+// A configuration the emulator refuses: exit 2 before any socket is opened, with the member (or
+// the line) at fault. Members are checked in file order, numbers must be whole and in range in
+// whatever form they are written, and a text is a string or a {"hex": ...} object of one member.
+TEST(ApsimCommandLine, BadConfigurationsNameTheirFault)
+{
+#ifndef QRX_APSIM_EXE
+    GTEST_SKIP() << "qrx-apsim is not built";
+#else
+    struct Case
+    {
+        QByteArray config;
+        const char* message;
+    };
+    const Case cases[] = {
+        { R"({"devices": [{"zeta": 1, "alpha": 2}]})", "device 1: zeta: unknown member" },
+        { R"({"defaults": {"name": "x"}, "colour": 1})", "unknown member colour" },
+        { R"({"devices": {}})", "devices: expected an array" },
+        { "[]", "expected an object" },
+        { R"({"devices": [{}, {"name": 5}]})", "device 2: name: expected a text of at most 255 bytes" },
+        { R"({"devices": [{"name": {"hex": "4"}}]})",
+            "device 1: name: expected a text of at most 255 bytes" },
+        { R"({"devices": [{"name": {"hex": "41", "x": "42"}}]})",
+            "device 1: name: expected a text of at most 255 bytes" },
+        { R"({"devices": [{"wireless": {"ssid": ["x"]}}]})",
+            "device 1: wireless.ssid: expected a text of at most 255 bytes" },
+        { R"({"devices": [{"survey_generate": 1.5}]})",
+            "device 1: survey_generate: expected an integer in range" },
+        { R"({"devices": [{"login_port": 65536}]})", "device 1: login_port: expected an integer in range" },
+        { R"({"devices": [{"idle_timeout_ms": 18446744073709551616}]})",
+            "device 1: idle_timeout_ms: expected an integer in range" },
+        { R"({"devices": [{"wps": {"statuses": [0, -2147483649]}}]})",
+            "device 1: wps.statuses: expected an integer in range" },
+        { R"({"devices": [{"mode": "adhoc"}]})", "device 1: mode: expected an integer in range" },
+        { R"({"devices": [{"ip": {"dhcp": 1}}]})", "device 1: ip.dhcp: expected true or false" },
+        { R"({"devices": [{"faults": {"login": {"drop": "some"}}}]})",
+            "device 1: faults.login.drop: expected an integer in range" },
+        { "{\"devices\": [\n  {\"name\": \"a\",}\n]}", ": line 2, column " },
+        { "{\"devices\": []}\n// trailing\nx", ": line 3, column " },
+        { R"({"devices": [{"index": 1e400}]})", "number overflow" },
+        { "{\"devices\": [{\"name\": \"Caf\xE9\"}]}", ": line 1, column " },
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.json"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.config);
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(QRX_APSIM_EXE), { QStringLiteral("--config"), path });
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("READY")));
+    }
+#endif
+}
+
 } // namespace

@@ -1,18 +1,21 @@
 // The emulated access point: its settings, its run-time state and the faults it is told to make.
 #pragma once
 
-#include "json.h"
 #include "protocol/codec/device_side.h"
 #include "protocol/codec/packet.h"
 #include "protocol/codec/records.h"
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace apsim {
+
+// The JSON documents of the configuration and state files (json.h reads and writes them).
+using Json = nlohmann::ordered_json;
 
 // What one device does wrong when it answers a given command.
 struct Fault
@@ -125,11 +128,11 @@ Device FactoryDevice(int k, std::uint32_t address, const std::string& password);
 
 // Applies a JSON object (a "defaults" or "devices" entry, or a state-file device) on top of a
 // device. Unknown keys are errors so that typos do not pass unnoticed.
-bool ApplyDeviceJson(Device& dev, const JsonValue& obj, std::string& error);
+bool ApplyDeviceJson(Device& dev, const Json& obj, std::string& error);
 
 // The device's settings and run-time state as a JSON object (the state file's device entry);
 // ApplyDeviceJson reads it back, ignoring the run-time members.
-JsonValue DeviceToJson(const Device& dev);
+Json DeviceToJson(const Device& dev);
 
 // Text helpers.
 std::string MacText(const MacAddress& mac);

@@ -1,5 +1,6 @@
 #include "device.h"
 #include "device_shared.h"
+#include "json.h"
 
 #include "protocol/codec/device_side.h"
 #include "protocol/codec/packet.h"
@@ -32,34 +33,35 @@ struct Reader
         return false;
     }
 
-    bool Int(const std::string& key, const JsonValue& v, int& out, double lo, double hi)
+    bool Int(const std::string& key, const Json& v, int& out, double lo, double hi)
     {
-        if (!v.IsNumber() || v.AsNumber() != std::floor(v.AsNumber()) || v.AsNumber() < lo
-            || v.AsNumber() > hi) {
+        // Any JSON number: 3.0 is the integer 3; fractions and numbers out of range are refused.
+        double n = 0;
+        if (!NumberOf(v, n) || n != std::floor(n) || n < lo || n > hi) {
             return Fail(key, "expected an integer in range");
         }
-        out = static_cast<int>(v.AsNumber());
+        out = static_cast<int>(n);
         return true;
     }
 
-    bool Bool(const std::string& key, const JsonValue& v, bool& out)
+    bool Bool(const std::string& key, const Json& v, bool& out)
     {
-        if (!v.IsBool()) {
+        if (!v.is_boolean()) {
             return Fail(key, "expected true or false");
         }
-        out = v.AsBool();
+        out = v.get<bool>();
         return true;
     }
 
     // A text: a JSON string (its UTF-8 bytes), or { "hex": "43 61 66 E9" } for bytes in another
     // code page (pairs of hexadecimal digits, spaces between them allowed).
-    bool Text(const std::string& key, const JsonValue& v, std::string& out, std::size_t maxLen = 255)
+    bool Text(const std::string& key, const Json& v, std::string& out, std::size_t maxLen = 255)
     {
         std::string bytes;
-        if (v.IsString()) {
-            bytes = v.AsString();
-        } else if (const JsonValue* hex = v.IsObject() && v.Members().size() == 1 ? v.Find("hex") : nullptr;
-                   hex == nullptr || !hex->IsString() || !HexBytes(hex->AsString(), bytes)) {
+        if (const std::string* text = TextOf(v)) {
+            bytes = *text;
+        } else if (const Json* hex = v.size() == 1 ? MemberOf(v, "hex") : nullptr;
+                   hex == nullptr || TextOf(*hex) == nullptr || !HexBytes(*TextOf(*hex), bytes)) {
             return Fail(key, "expected a text of at most 255 bytes");
         }
         if (bytes.size() > maxLen) {
@@ -96,28 +98,28 @@ struct Reader
         return high < 0;
     }
 
-    bool Ip(const std::string& key, const JsonValue& v, std::uint32_t& out)
+    bool Ip(const std::string& key, const Json& v, std::uint32_t& out)
     {
-        if (!v.IsString() || !ParseIp(v.AsString(), out)) {
+        if (TextOf(v) == nullptr || !ParseIp(*TextOf(v), out)) {
             return Fail(key, "expected an IPv4 address text");
         }
         return true;
     }
 
-    bool Mac(const std::string& key, const JsonValue& v, MacAddress& out)
+    bool Mac(const std::string& key, const Json& v, MacAddress& out)
     {
-        if (!v.IsString() || !ParseMac(v.AsString(), out)) {
+        if (TextOf(v) == nullptr || !ParseMac(*TextOf(v), out)) {
             return Fail(key, "expected a MAC address text aa:bb:cc:dd:ee:ff");
         }
         return true;
     }
 
-    bool Profile(const JsonValue& obj, WirelessProfile& p)
+    bool Profile(const Json& obj, WirelessProfile& p)
     {
-        if (!obj.IsObject()) {
+        if (!obj.is_object()) {
             return Fail("", "expected an object");
         }
-        for (const auto& [key, v] : obj.Members()) {
+        for (const auto& [key, v] : obj.items()) {
             bool ok = true;
             if (key == "ssid") {
                 ok = Text(key, v, p.Ssid);
@@ -126,11 +128,11 @@ struct Reader
             } else if (key == "extension_channel") {
                 ok = Int(key, v, p.ExtChannel, 0, 255);
             } else if (key == "channels") {
-                if (!v.IsArray() || v.Items().size() > 255) {
+                if (!v.is_array() || v.size() > 255) {
                     return Fail(key, "expected an array of at most 255 channel numbers");
                 }
                 p.Channels.clear();
-                for (const JsonValue& c : v.Items()) {
+                for (const Json& c : v) {
                     int ch = 0;
                     if (!Int(key, c, ch, 1, 255)) {
                         return false;
@@ -163,20 +165,20 @@ struct Reader
         return true;
     }
 
-    bool Survey(const JsonValue& v, std::vector<SurveyEntry>& list, int k)
+    bool Survey(const Json& v, std::vector<SurveyEntry>& list, int k)
     {
-        if (!v.IsArray()) {
+        if (!v.is_array()) {
             return Fail("survey", "expected an array");
         }
         list.clear();
         int n = 0;
-        for (const JsonValue& e : v.Items()) {
+        for (const Json& e : v) {
             ++n;
-            if (!e.IsObject()) {
+            if (!e.is_object()) {
                 return Fail("survey", "expected objects");
             }
             SurveyEntry s = MakeEntry("", k, n, 50, 6, 0, 0, false);
-            for (const auto& [key, m] : e.Members()) {
+            for (const auto& [key, m] : e.items()) {
                 bool ok = true;
                 if (key == "ssid") {
                     ok = Text(key, m, s.Ssid, 32);
@@ -206,15 +208,15 @@ struct Reader
         return true;
     }
 
-    bool Faults(const JsonValue& obj, std::map<std::string, Fault>& faults)
+    bool Faults(const Json& obj, std::map<std::string, Fault>& faults)
     {
         static const char* const keys[] = { "any", "discover", "login", "logout", "get_config", "get_mode",
             "set_ip", "set_wireless", "set_mode", "set", "wps_pbc", "wps_pin", "survey", "station_get_config",
             "station_set", "event" };
-        if (!obj.IsObject()) {
+        if (!obj.is_object()) {
             return Fail("faults", "expected an object");
         }
-        for (const auto& [cmd, fo] : obj.Members()) {
+        for (const auto& [cmd, fo] : obj.items()) {
             bool known = false;
             for (const char* k : keys) {
                 known = known || cmd == k;
@@ -222,19 +224,19 @@ struct Reader
             if (!known) {
                 return Fail("faults." + cmd, "unknown command key");
             }
-            if (!fo.IsObject()) {
+            if (!fo.is_object()) {
                 return Fail("faults." + cmd, "expected an object");
             }
             Fault f;
-            for (const auto& [key, v] : fo.Members()) {
+            for (const auto& [key, v] : fo.items()) {
                 std::string name = "faults.";
                 name.append(cmd).append(".").append(key);
                 bool ok = true;
                 if (key == "drop") {
-                    if (v.IsString() && v.AsString() == "all") {
+                    if (v == "all") {
                         f.DropAll = true;
-                    } else if (v.IsBool()) {
-                        f.DropAll = v.AsBool();
+                    } else if (v.is_boolean()) {
+                        f.DropAll = v.get<bool>();
                     } else {
                         ok = Int(name, v, f.DropFirst, 0, 1e9);
                     }
@@ -247,8 +249,8 @@ struct Reader
                     ok = Int(name, v, r, 0, 255);
                     f.Result = r;
                 } else if (key == "duplicate") {
-                    if (v.IsBool()) {
-                        f.Duplicates = v.AsBool() ? 1 : 0;
+                    if (v.is_boolean()) {
+                        f.Duplicates = v.get<bool>() ? 1 : 0;
                     } else {
                         ok = Int(name, v, f.Duplicates, 0, 100);
                     }
@@ -259,8 +261,8 @@ struct Reader
                         return Fail(name, "expected magic, version, length or short");
                     }
                 } else if (key == "wrong_mac") {
-                    if (v.IsBool()) {
-                        f.WrongMac = v.AsBool();
+                    if (v.is_boolean()) {
+                        f.WrongMac = v.get<bool>();
                         f.WrongMacValue = { 0x02, 0xBA, 0xD0, 0xBA, 0xD0, 0x01 };
                     } else {
                         f.WrongMac = true;
@@ -286,12 +288,12 @@ struct Reader
         return true;
     }
 
-    bool Wps(const JsonValue& obj, WpsBehaviour& w)
+    bool Wps(const Json& obj, WpsBehaviour& w)
     {
-        if (!obj.IsObject()) {
+        if (!obj.is_object()) {
             return Fail("wps", "expected an object");
         }
-        for (const auto& [key, v] : obj.Members()) {
+        for (const auto& [key, v] : obj.items()) {
             bool ok = true;
             if (key == "outcome") {
                 ok = Text("wps.outcome", v, w.Outcome);
@@ -305,11 +307,11 @@ struct Reader
                     return Fail("wps.outcome", "unknown outcome");
                 }
             } else if (key == "statuses") {
-                if (!v.IsArray()) {
+                if (!v.is_array()) {
                     return Fail("wps.statuses", "expected an array of status codes");
                 }
                 w.Statuses.clear();
-                for (const JsonValue& s : v.Items()) {
+                for (const Json& s : v) {
                     int code = 0;
                     if (!Int("wps.statuses", s, code, -2147483648.0, 2147483647.0)) {
                         return false;
@@ -333,13 +335,13 @@ struct Reader
 
 } // namespace
 
-bool ApplyDeviceJson(Device& dev, const JsonValue& obj, std::string& error)
+bool ApplyDeviceJson(Device& dev, const Json& obj, std::string& error)
 {
     Reader r { error, "device " + std::to_string(dev.Index) + ": " };
-    if (!obj.IsObject()) {
+    if (!obj.is_object()) {
         return r.Fail("", "expected an object");
     }
-    for (const auto& [key, v] : obj.Members()) {
+    for (const auto& [key, v] : obj.items()) {
         bool ok = true;
         if (key == "name") {
             ok = r.Text(key, v, dev.Name);
@@ -350,16 +352,16 @@ bool ApplyDeviceJson(Device& dev, const JsonValue& obj, std::string& error)
         } else if (key == "password") {
             ok = r.Text(key, v, dev.Password);
         } else if (key == "mode") {
-            if (v.IsString() && (v.AsString() == "ap" || v.AsString() == "bridge")) {
-                dev.Mode = v.AsString() == "ap" ? DEVICE_AP : DEVICE_WBRIDGE;
+            if (v == "ap" || v == "bridge") {
+                dev.Mode = v == "ap" ? DEVICE_AP : DEVICE_WBRIDGE;
             } else {
                 ok = r.Int(key, v, dev.Mode, 0, 255);
             }
         } else if (key == "ip") {
-            if (!v.IsObject()) {
+            if (!v.is_object()) {
                 return r.Fail(key, "expected an object");
             }
-            for (const auto& [ik, iv] : v.Members()) {
+            for (const auto& [ik, iv] : v.items()) {
                 if (ik == "dhcp") {
                     ok = r.Bool("ip.dhcp", iv, dev.Dhcp);
                 } else if (ik == "address") {
@@ -382,12 +384,11 @@ bool ApplyDeviceJson(Device& dev, const JsonValue& obj, std::string& error)
             r.Where = "device " + std::to_string(dev.Index) + ": station.";
             ok = r.Profile(v, dev.Station);
         } else if (key == "wps_pin") {
-            if (v.IsString()) {
-                if (v.AsString().size() != 8
-                    || v.AsString().find_first_not_of("0123456789") != std::string::npos) {
+            if (const std::string* digits = TextOf(v)) {
+                if (digits->size() != 8 || digits->find_first_not_of("0123456789") != std::string::npos) {
                     return r.Fail(key, "expected eight digits");
                 }
-                dev.WpsPin = static_cast<std::uint32_t>(std::stoul(v.AsString()));
+                dev.WpsPin = static_cast<std::uint32_t>(std::stoul(*digits));
             } else {
                 int pin = 0;
                 ok = r.Int(key, v, pin, 0, 99999999);
@@ -406,7 +407,7 @@ bool ApplyDeviceJson(Device& dev, const JsonValue& obj, std::string& error)
                 dev.SurveyGenerated = n;
             }
         } else if (key == "login_port") {
-            if (v.IsNull()) {
+            if (v.is_null()) {
                 dev.LoginPort.reset();
             } else {
                 int port = 0;
@@ -443,22 +444,12 @@ bool ApplyDeviceJson(Device& dev, const JsonValue& obj, std::string& error)
 
 namespace {
 
-JsonValue Num(double n)
-{
-    return JsonValue::MakeNumber(n);
-}
-
-JsonValue Str(std::string s)
-{
-    return JsonValue::MakeString(std::move(s));
-}
-
 // A device text: a JSON string when its bytes are UTF-8, else { "hex": "43 61 66 E9" }, the form
 // the reader takes back.
-JsonValue WireStr(const std::string& s)
+Json WireStr(const std::string& s)
 {
     if (IsUtf8Text(s)) {
-        return Str(s);
+        return s;
     }
     std::string hex;
     char buf[4];
@@ -466,84 +457,83 @@ JsonValue WireStr(const std::string& s)
         std::snprintf(buf, sizeof buf, hex.empty() ? "%02X" : " %02X", static_cast<unsigned char>(c));
         hex += buf;
     }
-    JsonValue o = JsonValue::MakeObject();
-    o.Set("hex", Str(hex));
+    Json o = Json::object();
+    o["hex"] = hex;
     return o;
 }
 
-JsonValue ProfileToJson(const WirelessProfile& p)
+Json ProfileToJson(const WirelessProfile& p)
 {
-    JsonValue o = JsonValue::MakeObject();
-    o.Set("ssid", WireStr(p.Ssid));
-    o.Set("standard_channel", Num(p.StdChannel));
-    o.Set("extension_channel", Num(p.ExtChannel));
-    JsonValue ch = JsonValue::MakeArray();
+    Json o = Json::object();
+    o["ssid"] = WireStr(p.Ssid);
+    o["standard_channel"] = p.StdChannel;
+    o["extension_channel"] = p.ExtChannel;
+    Json ch = Json::array();
     for (std::uint8_t c : p.Channels) {
-        ch.Push(Num(c));
+        ch.push_back(c);
     }
-    o.Set("channels", ch);
-    o.Set("wireless_mode", Num(p.WirelessMode));
-    o.Set("security", Num(p.Security));
-    o.Set("auth", Num(p.AuthMode));
-    o.Set("wep_key_length", Num(p.WepKeyLength));
-    o.Set("wep_key", WireStr(p.WepKey));
-    o.Set("wpa_mode", Num(p.WpaMode));
-    o.Set("wpa_cipher", Num(p.WpaCipher));
-    o.Set("wpa_psk", WireStr(p.WpaPsk));
+    o["channels"] = std::move(ch);
+    o["wireless_mode"] = p.WirelessMode;
+    o["security"] = p.Security;
+    o["auth"] = p.AuthMode;
+    o["wep_key_length"] = p.WepKeyLength;
+    o["wep_key"] = WireStr(p.WepKey);
+    o["wpa_mode"] = p.WpaMode;
+    o["wpa_cipher"] = p.WpaCipher;
+    o["wpa_psk"] = WireStr(p.WpaPsk);
     return o;
 }
 
 } // namespace
 
-JsonValue DeviceToJson(const Device& dev)
+Json DeviceToJson(const Device& dev)
 {
-    JsonValue o = JsonValue::MakeObject();
-    o.Set("index", Num(dev.Index));
-    o.Set("name", WireStr(dev.Name));
-    o.Set("mac", Str(MacText(dev.Mac)));
-    o.Set("address", Str(IpText(dev.Address)));
-    o.Set("password", WireStr(dev.Password));
-    o.Set("mode", Str(dev.Mode == DEVICE_WBRIDGE ? "bridge" : "ap"));
-    JsonValue ip = JsonValue::MakeObject();
-    ip.Set("dhcp", JsonValue::MakeBool(dev.Dhcp));
-    ip.Set("address", Str(IpText(dev.LanIp)));
-    ip.Set("netmask", Str(IpText(dev.LanNetmask)));
-    ip.Set("gateway", Str(IpText(dev.LanGateway)));
-    o.Set("ip", ip);
-    o.Set("wireless", ProfileToJson(dev.Ap));
-    o.Set("station", ProfileToJson(dev.Station));
+    Json o = Json::object();
+    o["index"] = dev.Index;
+    o["name"] = WireStr(dev.Name);
+    o["mac"] = MacText(dev.Mac);
+    o["address"] = IpText(dev.Address);
+    o["password"] = WireStr(dev.Password);
+    o["mode"] = dev.Mode == DEVICE_WBRIDGE ? "bridge" : "ap";
+    Json ip = Json::object();
+    ip["dhcp"] = dev.Dhcp;
+    ip["address"] = IpText(dev.LanIp);
+    ip["netmask"] = IpText(dev.LanNetmask);
+    ip["gateway"] = IpText(dev.LanGateway);
+    o["ip"] = std::move(ip);
+    o["wireless"] = ProfileToJson(dev.Ap);
+    o["station"] = ProfileToJson(dev.Station);
     char pin[16];
     std::snprintf(pin, sizeof pin, "%08u", dev.WpsPin);
-    o.Set("wps_pin", Str(pin));
-    o.Set("station_pin", WireStr(dev.StationPin));
-    JsonValue survey = JsonValue::MakeArray();
-    for (const SurveyEntry& e : dev.SurveyGenerated > 0 ? std::vector<SurveyEntry> {} : dev.Survey) {
-        JsonValue s = JsonValue::MakeObject();
-        s.Set("ssid", WireStr(e.Ssid));
-        s.Set("bssid", Str(MacText(e.Bssid)));
-        s.Set("signal", Num(e.Signal));
-        s.Set("channel", Num(e.Channel));
-        s.Set("encryption", Num(e.Encryption));
-        s.Set("authentication", Num(e.Authentication));
-        s.Set("icon", Num(e.IconFlag));
-        s.Set("wps", JsonValue::MakeBool(e.Wps));
-        survey.Push(s);
-    }
+    o["wps_pin"] = pin;
+    o["station_pin"] = WireStr(dev.StationPin);
     if (dev.SurveyGenerated > 0) {
-        o.Set("survey_generate", Num(dev.SurveyGenerated));
+        o["survey_generate"] = dev.SurveyGenerated;
     } else {
-        o.Set("survey", survey);
+        Json survey = Json::array();
+        for (const SurveyEntry& e : dev.Survey) {
+            Json s = Json::object();
+            s["ssid"] = WireStr(e.Ssid);
+            s["bssid"] = MacText(e.Bssid);
+            s["signal"] = e.Signal;
+            s["channel"] = e.Channel;
+            s["encryption"] = e.Encryption;
+            s["authentication"] = e.Authentication;
+            s["icon"] = e.IconFlag;
+            s["wps"] = e.Wps;
+            survey.push_back(std::move(s));
+        }
+        o["survey"] = std::move(survey);
     }
-    o.Set("login_port", dev.LoginPort ? Num(*dev.LoginPort) : JsonValue());
-    o.Set("reply_broadcast", JsonValue::MakeBool(dev.ReplyBroadcast));
-    o.Set("idle_timeout_ms", Num(dev.IdleTimeoutMs));
+    o["login_port"] = dev.LoginPort ? Json(*dev.LoginPort) : Json();
+    o["reply_broadcast"] = dev.ReplyBroadcast;
+    o["idle_timeout_ms"] = dev.IdleTimeoutMs;
     // Run-time state.
-    o.Set("logged_in", JsonValue::MakeBool(dev.LoggedIn));
-    o.Set("client",
-        dev.LoggedIn ? Str(IpText(dev.ClientIp) + ":" + std::to_string(dev.ClientPort)) : JsonValue());
-    o.Set("wps_runs", Num(dev.WpsRuns));
-    o.Set("last_wps_status", Num(dev.LastWpsStatus));
-    o.Set("requests", Num(dev.Requests));
+    o["logged_in"] = dev.LoggedIn;
+    o["client"] = dev.LoggedIn ? Json(IpText(dev.ClientIp) + ":" + std::to_string(dev.ClientPort)) : Json();
+    o["wps_runs"] = dev.WpsRuns;
+    o["last_wps_status"] = dev.LastWpsStatus;
+    o["requests"] = dev.Requests;
     return o;
 }
 

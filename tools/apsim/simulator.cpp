@@ -1,4 +1,5 @@
 #include "simulator.h"
+#include "json.h"
 #include "simulator_shared.h"
 
 #include "protocol/codec/device_side.h"
@@ -33,13 +34,13 @@ void OnStopSignal(int)
 
 // The device an entry names: its "index" when that is a whole number, else its position.
 // An index no device can have (fractional, negative, huge) gives 0, which names none.
-int EntryIndex(const JsonValue& entry, int position)
+int EntryIndex(const Json& entry, int position)
 {
-    const JsonValue* idx = entry.Find("index");
-    if (!idx || !idx->IsNumber()) {
+    const Json* idx = MemberOf(entry, "index");
+    double k = 0;
+    if (!idx || !NumberOf(*idx, k)) {
         return position;
     }
-    const double k = idx->AsNumber();
     if (!(k >= 1 && k <= 1e6) || k != std::floor(k)) {
         return 0;
     }
@@ -115,26 +116,26 @@ void Simulator::Print(const std::string& line)
 
 bool Simulator::Setup(std::string& error)
 {
-    JsonValue config;
-    const JsonValue* defaults = nullptr;
-    const JsonValue* entries = nullptr;
+    Json config;
+    const Json* defaults = nullptr;
+    const Json* entries = nullptr;
     if (!m_opt.ConfigFile.empty()) {
         if (!ReadJsonFile(m_opt.ConfigFile, config, error)) {
             return false;
         }
-        if (!config.IsObject()) {
+        if (!config.is_object()) {
             error = m_opt.ConfigFile + ": expected an object";
             return false;
         }
-        for (const auto& [key, v] : config.Members()) {
+        for (const auto& [key, v] : config.items()) {
             if (key != "defaults" && key != "devices") {
                 error = m_opt.ConfigFile + ": unknown member " + key;
                 return false;
             }
         }
-        defaults = config.Find("defaults");
-        entries = config.Find("devices");
-        if (entries && !entries->IsArray()) {
+        defaults = MemberOf(config, "defaults");
+        entries = MemberOf(config, "devices");
+        if (entries && !entries->is_array()) {
             error = m_opt.ConfigFile + ": devices: expected an array";
             return false;
         }
@@ -145,7 +146,7 @@ bool Simulator::Setup(std::string& error)
         count = 1;
         if (entries) {
             int position = 0;
-            for (const JsonValue& e : entries->Items()) {
+            for (const Json& e : *entries) {
                 ++position;
                 const int k = EntryIndex(e, position);
                 count = std::max(count, std::min(k, 4096));
@@ -167,7 +168,7 @@ bool Simulator::Setup(std::string& error)
     }
     if (entries) {
         int position = 0;
-        for (const JsonValue& e : entries->Items()) {
+        for (const Json& e : *entries) {
             ++position;
             const int k = EntryIndex(e, position);
             if (k < 1 || k > count) {
@@ -184,14 +185,14 @@ bool Simulator::Setup(std::string& error)
     if (!m_opt.StateFile.empty()) {
         std::ifstream probe(m_opt.StateFile);
         if (probe) {
-            JsonValue state;
+            Json state;
             if (!ReadJsonFile(m_opt.StateFile, state, error)) {
                 return false;
             }
-            const JsonValue* list = state.Find("devices");
-            if (list && list->IsArray()) {
+            const Json* list = MemberOf(state, "devices");
+            if (list && list->is_array()) {
                 int position = 0;
-                for (const JsonValue& e : list->Items()) {
+                for (const Json& e : *list) {
                     ++position;
                     const int k = EntryIndex(e, position);
                     if (k >= 1 && k <= count) {
@@ -373,13 +374,13 @@ void Simulator::WriteState()
     if (m_opt.StateFile.empty()) {
         return;
     }
-    JsonValue root = JsonValue::MakeObject();
-    JsonValue list = JsonValue::MakeArray();
+    Json list = Json::array();
     for (const Device& d : m_devices) {
-        list.Push(DeviceToJson(d));
+        list.push_back(DeviceToJson(d));
     }
-    root.Set("devices", list);
-    if (!WriteFileAtomic(m_opt.StateFile, root.Dump(1))) {
+    Json root = Json::object();
+    root["devices"] = std::move(list);
+    if (!WriteFileAtomic(m_opt.StateFile, DumpJson(root, 1))) {
         std::fprintf(stderr, "qrx-apsim: cannot write %s\n", m_opt.StateFile.c_str());
     }
 }

@@ -1,3 +1,4 @@
+#include "json.h"
 #include "simulator.h"
 #include "simulator_shared.h"
 
@@ -303,8 +304,8 @@ void Simulator::HandleConfigCommand(Device& dev, const std::uint8_t* plain, std:
             // As many entries as the payload length field allows.
             Device tmp = dev;
             std::string error;
-            JsonValue o = JsonValue::MakeObject();
-            o.Set("survey_generate", JsonValue::MakeNumber(static_cast<double>(SURVEY_MAX_ENTRIES)));
+            Json o = Json::object();
+            o["survey_generate"] = SURVEY_MAX_ENTRIES;
             ApplyDeviceJson(tmp, o, error);
             generated = tmp.Survey;
             source = &generated;

@@ -3,7 +3,8 @@
 file(GLOB QRX_FUZZ_APSIM_SOURCES ${PROJECT_SOURCE_DIR}/tools/apsim/*.cpp)
 list(FILTER QRX_FUZZ_APSIM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(qrx_fuzz_apsim STATIC ${QRX_FUZZ_APSIM_SOURCES})
-target_link_libraries(qrx_fuzz_apsim PUBLIC qrx_codec qrx_options)
+find_package(nlohmann_json 3.10 REQUIRED)
+target_link_libraries(qrx_fuzz_apsim PUBLIC qrx_codec qrx_options nlohmann_json::nlohmann_json)
 target_include_directories(qrx_fuzz_apsim PUBLIC ${PROJECT_SOURCE_DIR}/tools/apsim)
 target_compile_options(qrx_fuzz_apsim PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
   -fno-sanitize-recover=undefined)
