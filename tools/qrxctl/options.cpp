@@ -2,35 +2,107 @@
 
 #include "protocol/codec/records.h"
 
+#include <QCommandLineParser>
+
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
-struct ArgReader
+// qrxctl's options. The global ones go anywhere; the options of set-wireless, wps and apply only
+// after the command word. refused: the message when the value is refused or left out, where
+// leaving it out is not "option X needs a value".
+struct OptionSpec
 {
-    const QStringList& args;
-    qsizetype pos = 0;
-
-    bool AtEnd() const { return pos >= args.size(); }
-    QString Next() { return args.at(pos++); }
+    const char* name;
+    const char* shortName;
+    const char* valueName; // nullptr: a switch
+    bool command;
+    const char* refused = nullptr;
 };
 
-// One option with a value: "--name value", "--name=value", "-x value". Sets value and returns
-// true when arg is the option; error when the value is missing.
-bool TakeValue(const QString& arg, const char* longName, const char* shortName, ArgReader& reader,
-    QString& value, QString& error)
+const OptionSpec kOptions[] = {
+    { "interface", "i", "NAME", false },
+    { "json", nullptr, nullptr, false },
+    { "device", "d", "MAC", false },
+    { "password", "p", "TEXT", false },
+    { "password-file", nullptr, "FILE", false },
+    { "wait", nullptr, "MS", false },
+    { "retries", nullptr, "N", false },
+    { "code-page", nullptr, "CP", false },
+    { "help", "h", nullptr, false },
+    { "version", nullptr, nullptr, false },
+    { "plan", nullptr, nullptr, true },
+    { "jobs", nullptr, "N", true, "--jobs needs a number from 1 to 4096" },
+    { "ssid", nullptr, "SSID", true },
+    { "wireless-mode", nullptr, "MODE", true, "--wireless-mode is one of bgn, bg, n" },
+    { "security", nullptr, "SECURITY", true, "--security is one of none, wep, wpa-psk" },
+    { "key", nullptr, "KEY", true },
+    { "key-length", nullptr, "BITS", true, "--key-length is 64 or 128" },
+    { "auth", nullptr, "AUTH", true, "--auth is one of open, shared, auto" },
+    { "wpa-mode", nullptr, "MODE", true, "--wpa-mode is one of wpa, wpa2, wpa-wpa2" },
+};
+
+const OptionSpec* FindOption(const QString& name)
 {
-    const QString lng = QString::fromUtf8(longName);
-    if (arg == lng || (shortName && arg == QString::fromUtf8(shortName))) {
-        if (reader.AtEnd()) {
-            error = QStringLiteral("option %1 needs a value").arg(arg);
-            return true;
+    for (const OptionSpec& spec : kOptions) {
+        if (name == QLatin1String(spec.name) || (spec.shortName && name == QLatin1String(spec.shortName))) {
+            return &spec;
         }
-        value = reader.Next();
+    }
+    return nullptr;
+}
+
+// The option name in an argument: without its dashes and its "=value".
+QString OptionName(const QString& arg)
+{
+    const qsizetype dashes = arg.startsWith(QLatin1String("--")) ? 2 : 1;
+    return arg.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
+
+void AddOptions(QCommandLineParser& parser, bool withCommandOptions)
+{
+    // "-i" is the short form of --interface; single-dash words are not bundles of short options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.command && !withCommandOptions) {
+            continue;
+        }
+        QStringList names { QLatin1String(spec.name) };
+        if (spec.shortName) {
+            names.prepend(QLatin1String(spec.shortName));
+        }
+        parser.addOption(spec.valueName ? QCommandLineOption(names, QString(), QLatin1String(spec.valueName))
+                                        : QCommandLineOption(names));
+    }
+}
+
+// Reads one stretch of the command line. QCommandLineParser words its faults in its own way and
+// without the argument as typed ("--bogus=1" is "bogus" to it); qrxctl's messages name the
+// argument, so it is looked up in the stretch again.
+bool ParseStretch(QCommandLineParser& parser, const QStringList& args, QString& error)
+{
+    if (parser.parse(QStringList { QStringLiteral("qrxctl") } + args)) {
         return true;
     }
-    if (arg.startsWith(lng + QLatin1Char('='))) {
-        value = arg.mid(lng.size() + 1);
-        return true;
+    const QStringList unknown = parser.unknownOptionNames();
+    for (const QString& arg : args) {
+        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-'))) {
+            continue;
+        }
+        const OptionSpec* spec = FindOption(OptionName(arg));
+        // Unknown, or a switch given a value ("--json=1").
+        if (unknown.contains(OptionName(arg))
+            || (spec && !spec->valueName && arg.contains(QLatin1Char('=')))) {
+            error = QStringLiteral("unknown option %1").arg(arg);
+            return false;
+        }
     }
+    // Else the last argument is an option whose value is missing.
+    const QString last = args.isEmpty() ? QString() : args.last();
+    const OptionSpec* spec = FindOption(OptionName(last));
+    error = spec && spec->refused ? QString::fromUtf8(spec->refused)
+                                  : QStringLiteral("option %1 needs a value").arg(last);
     return false;
 }
 
@@ -67,177 +139,163 @@ bool ParseMacText(const QString& text, std::uint8_t mac[6])
     return true;
 }
 
+namespace {
+
+// The values of the options, global ones from before and after the command word.
+class ParsedLine
+{
+public:
+    ParsedLine(const QCommandLineParser& global, const QCommandLineParser* command)
+        : m_global(global)
+        , m_command(command)
+    {
+    }
+
+    bool IsSet(const char* name) const
+    {
+        const QString n = QLatin1String(name);
+        return (IsGlobal(n) && m_global.isSet(n)) || (m_command && m_command->isSet(n));
+    }
+    // Every value in the order given.
+    QStringList Values(const char* name) const
+    {
+        const QString n = QLatin1String(name);
+        return (IsGlobal(n) ? m_global.values(n) : QStringList())
+            + (m_command ? m_command->values(n) : QStringList());
+    }
+    // Help or Version, whichever was given first; Run when neither was.
+    ParseOutcome HelpOrVersion() const
+    {
+        for (const QCommandLineParser* p : { &m_global, m_command }) {
+            for (const QString& name : p ? p->optionNames() : QStringList()) {
+                if (name == u"h" || name == u"help") {
+                    return ParseOutcome::Help;
+                }
+                if (name == u"version") {
+                    return ParseOutcome::Version;
+                }
+            }
+        }
+        return ParseOutcome::Run;
+    }
+
+private:
+    // The parser warns about a name it was not given.
+    static bool IsGlobal(const QString& name) { return !FindOption(name)->command; }
+
+    const QCommandLineParser& m_global;
+    const QCommandLineParser* m_command;
+};
+
+// Takes the options' values into o; false with error for the first value refused. Where an
+// option is given more than once, every value is checked and the last one counts.
+bool TakeValues(const ParsedLine& line, CCtlOptions& o, QString& error)
+{
+    auto refuse = [&](const char* message) {
+        error = QString::fromUtf8(message);
+        return false;
+    };
+    o.Json = line.IsSet("json");
+    for (const QString& value : line.Values("interface")) {
+        if (value.trimmed().isEmpty() || value.contains(QLatin1Char(','))) {
+            return refuse("--interface needs one adapter name");
+        }
+        o.Interfaces.push_back(value.trimmed());
+    }
+    for (const QString& value : line.Values("device")) {
+        std::uint8_t mac[6];
+        if (!ParseMacText(value, mac)) {
+            return refuse("--device needs a MAC address such as 02:00:5E:00:01:02");
+        }
+        o.Device = value;
+    }
+    if (line.IsSet("password")) {
+        o.Password = line.Values("password").constLast();
+    }
+    if (line.IsSet("password-file")) {
+        o.PasswordFile = line.Values("password-file").constLast();
+    }
+    for (const QString& value : line.Values("wait")) {
+        bool ok = false;
+        o.WaitMs = value.toUInt(&ok);
+        if (!ok || o.WaitMs == 0 || o.WaitMs > 600000) {
+            return refuse("--wait needs a number of milliseconds from 1 to 600000");
+        }
+    }
+    for (const QString& value : line.Values("retries")) {
+        bool ok = false;
+        const uint n = value.toUInt(&ok);
+        if (!ok || n > 20) {
+            return refuse("--retries needs a number from 0 to 20");
+        }
+        o.Retries = static_cast<int>(n);
+    }
+    for (const QString& value : line.Values("code-page")) {
+        if (value != u"65001" && value != u"1252") {
+            return refuse("--code-page is 65001 (UTF-8) or 1252");
+        }
+        o.CodePage = value.toInt();
+    }
+    o.Plan = line.IsSet("plan");
+    for (const QString& value : line.Values("jobs")) {
+        bool ok = false;
+        o.Jobs = value.toInt(&ok);
+        if (!ok || o.Jobs < 1 || o.Jobs > 4096) {
+            return refuse("--jobs needs a number from 1 to 4096");
+        }
+    }
+    o.HasSsid = line.IsSet("ssid");
+    if (o.HasSsid) {
+        o.Ssid = line.Values("ssid").constLast();
+    }
+    o.HasKey = line.IsSet("key");
+    if (o.HasKey) {
+        o.Key = line.Values("key").constLast();
+    }
+    auto choose
+        = [&](const char* name, std::initializer_list<std::pair<const char*, int>> choices, int& out) {
+              for (const QString& value : line.Values(name)) {
+                  if (!ParseChoice(value, choices, out)) {
+                      return refuse(FindOption(QLatin1String(name))->refused);
+                  }
+              }
+              return true;
+          };
+    return choose("wireless-mode", { { "bgn", 9 }, { "bg", 0 }, { "n", 6 } }, o.WirelessMode)
+        && choose("security", { { "none", 0 }, { "wep", 1 }, { "wpa-psk", 2 } }, o.Security)
+        && choose("key-length", { { "64", 0 }, { "128", 1 } }, o.KeyLength)
+        && choose("auth", { { "open", 0 }, { "shared", 1 }, { "auto", 2 } }, o.Auth)
+        && choose("wpa-mode", { { "wpa", 0 }, { "wpa2", 1 }, { "wpa-wpa2", 2 } }, o.WpaMode);
+}
+
+} // namespace
+
 ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& error)
 {
-    ArgReader reader { args };
-    QStringList positional;
-    bool afterCommand = false;
-    QString value;
-
-    while (!reader.AtEnd()) {
-        const QString arg = reader.Next();
-        error.clear();
-        if (arg == u"-h" || arg == u"--help") {
-            return ParseOutcome::Help;
-        }
-        if (arg == u"--version") {
-            return ParseOutcome::Version;
-        }
-        if (arg == u"--json") {
-            o.Json = true;
-            continue;
-        }
-        if (TakeValue(arg, "--interface", "-i", reader, value, error)) {
-            if (!error.isEmpty()) {
-                return ParseOutcome::Error;
-            }
-            if (value.trimmed().isEmpty() || value.contains(QLatin1Char(','))) {
-                error = QStringLiteral("--interface needs one adapter name");
-                return ParseOutcome::Error;
-            }
-            o.Interfaces.push_back(value.trimmed());
-            continue;
-        }
-        if (TakeValue(arg, "--device", "-d", reader, value, error)) {
-            if (!error.isEmpty()) {
-                return ParseOutcome::Error;
-            }
-            std::uint8_t mac[6];
-            if (!ParseMacText(value, mac)) {
-                error = QStringLiteral("--device needs a MAC address such as 02:00:5E:00:01:02");
-                return ParseOutcome::Error;
-            }
-            o.Device = value;
-            continue;
-        }
-        if (TakeValue(arg, "--password", "-p", reader, value, error)) {
-            if (!error.isEmpty()) {
-                return ParseOutcome::Error;
-            }
-            o.Password = value;
-            continue;
-        }
-        if (TakeValue(arg, "--password-file", nullptr, reader, value, error)) {
-            if (!error.isEmpty()) {
-                return ParseOutcome::Error;
-            }
-            o.PasswordFile = value;
-            continue;
-        }
-        if (TakeValue(arg, "--wait", nullptr, reader, value, error)) {
-            if (!error.isEmpty()) {
-                return ParseOutcome::Error;
-            }
-            bool ok = false;
-            const uint ms = value.toUInt(&ok);
-            if (!ok || ms == 0 || ms > 600000) {
-                error = QStringLiteral("--wait needs a number of milliseconds from 1 to 600000");
-                return ParseOutcome::Error;
-            }
-            o.WaitMs = ms;
-            continue;
-        }
-        if (TakeValue(arg, "--retries", nullptr, reader, value, error)) {
-            if (!error.isEmpty()) {
-                return ParseOutcome::Error;
-            }
-            bool ok = false;
-            const uint n = value.toUInt(&ok);
-            if (!ok || n > 20) {
-                error = QStringLiteral("--retries needs a number from 0 to 20");
-                return ParseOutcome::Error;
-            }
-            o.Retries = static_cast<int>(n);
-            continue;
-        }
-        if (TakeValue(arg, "--code-page", nullptr, reader, value, error)) {
-            if (!error.isEmpty()) {
-                return ParseOutcome::Error;
-            }
-            if (value != u"65001" && value != u"1252") {
-                error = QStringLiteral("--code-page is 65001 (UTF-8) or 1252");
-                return ParseOutcome::Error;
-            }
-            o.CodePage = value.toInt();
-            continue;
-        }
-        // Options of set-wireless, wps and apply.
-        if (afterCommand) {
-            if (arg == u"--plan") {
-                o.Plan = true;
-                continue;
-            }
-            if (TakeValue(arg, "--jobs", nullptr, reader, value, error)) {
-                bool ok = false;
-                o.Jobs = value.toInt(&ok);
-                if (!error.isEmpty() || !ok || o.Jobs < 1 || o.Jobs > 4096) {
-                    error = QStringLiteral("--jobs needs a number from 1 to 4096");
-                    return ParseOutcome::Error;
-                }
-                continue;
-            }
-            if (TakeValue(arg, "--ssid", nullptr, reader, value, error)) {
-                if (!error.isEmpty()) {
-                    return ParseOutcome::Error;
-                }
-                o.Ssid = value;
-                o.HasSsid = true;
-                continue;
-            }
-            if (TakeValue(arg, "--wireless-mode", nullptr, reader, value, error)) {
-                if (!error.isEmpty()
-                    || !ParseChoice(value, { { "bgn", 9 }, { "bg", 0 }, { "n", 6 } }, o.WirelessMode)) {
-                    error = QStringLiteral("--wireless-mode is one of bgn, bg, n");
-                    return ParseOutcome::Error;
-                }
-                continue;
-            }
-            if (TakeValue(arg, "--security", nullptr, reader, value, error)) {
-                if (!error.isEmpty()
-                    || !ParseChoice(value, { { "none", 0 }, { "wep", 1 }, { "wpa-psk", 2 } }, o.Security)) {
-                    error = QStringLiteral("--security is one of none, wep, wpa-psk");
-                    return ParseOutcome::Error;
-                }
-                continue;
-            }
-            if (TakeValue(arg, "--key", nullptr, reader, value, error)) {
-                if (!error.isEmpty()) {
-                    return ParseOutcome::Error;
-                }
-                o.Key = value;
-                o.HasKey = true;
-                continue;
-            }
-            if (TakeValue(arg, "--key-length", nullptr, reader, value, error)) {
-                if (!error.isEmpty() || !ParseChoice(value, { { "64", 0 }, { "128", 1 } }, o.KeyLength)) {
-                    error = QStringLiteral("--key-length is 64 or 128");
-                    return ParseOutcome::Error;
-                }
-                continue;
-            }
-            if (TakeValue(arg, "--auth", nullptr, reader, value, error)) {
-                if (!error.isEmpty()
-                    || !ParseChoice(value, { { "open", 0 }, { "shared", 1 }, { "auto", 2 } }, o.Auth)) {
-                    error = QStringLiteral("--auth is one of open, shared, auto");
-                    return ParseOutcome::Error;
-                }
-                continue;
-            }
-            if (TakeValue(arg, "--wpa-mode", nullptr, reader, value, error)) {
-                if (!error.isEmpty()
-                    || !ParseChoice(value, { { "wpa", 0 }, { "wpa2", 1 }, { "wpa-wpa2", 2 } }, o.WpaMode)) {
-                    error = QStringLiteral("--wpa-mode is one of wpa, wpa2, wpa-wpa2");
-                    return ParseOutcome::Error;
-                }
-                continue;
-            }
-        }
-        if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            error = QStringLiteral("unknown option %1").arg(arg);
+    // QCommandLineParser knows no commands with options of their own. The line is read in two
+    // stretches: up to the command word with the global options only (so that a command option
+    // before the command is unknown), then the rest with the command options as well.
+    QCommandLineParser global;
+    AddOptions(global, false);
+    global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!ParseStretch(global, args, error)) {
+        return ParseOutcome::Error;
+    }
+    QStringList positional = global.positionalArguments();
+    QCommandLineParser command;
+    AddOptions(command, true);
+    if (!positional.isEmpty()) {
+        if (!ParseStretch(command, positional.mid(1), error)) {
             return ParseOutcome::Error;
         }
-        positional.push_back(arg);
-        afterCommand = true;
+        positional = positional.mid(0, 1) + command.positionalArguments();
+    }
+    const ParsedLine line(global, positional.isEmpty() ? nullptr : &command);
+    if (const ParseOutcome first = line.HelpOrVersion(); first != ParseOutcome::Run) {
+        return first;
+    }
+    if (!TakeValues(line, o, error)) {
+        return ParseOutcome::Error;
     }
 
     if (positional.isEmpty()) {
@@ -245,7 +303,7 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
         return ParseOutcome::Error;
     }
     const QString cmd = positional.takeFirst();
-    if (cmd != u"apply" && (o.Plan || o.Jobs != 32)) {
+    if (cmd != u"apply" && (line.IsSet("plan") || line.IsSet("jobs"))) {
         error = QStringLiteral("--plan and --jobs go with apply");
         return ParseOutcome::Error;
     }
@@ -257,8 +315,9 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
         o.Command = c;
         return true;
     };
-    const bool hasWirelessOptions = o.HasSsid || o.HasKey || o.KeyLength >= 0 || o.Auth >= 0 || o.WpaMode >= 0
-        || o.Security != 0 || o.WirelessMode != 9;
+    const bool otherWireless = line.IsSet("key") || line.IsSet("key-length") || line.IsSet("auth")
+        || line.IsSet("wpa-mode") || line.IsSet("security") || line.IsSet("wireless-mode");
+    const bool hasWirelessOptions = o.HasSsid || otherWireless;
 
     if (cmd == u"discover" || cmd == u"show" || cmd == u"survey" || cmd == u"station-pin") {
         const CtlCommand c = cmd == u"discover" ? CtlCommand::Discover
@@ -336,8 +395,6 @@ ParseOutcome ParseCommandLine(const QStringList& args, CCtlOptions& o, QString& 
     }
     if (cmd == u"wps") {
         o.Command = CtlCommand::Wps;
-        const bool otherWireless = o.HasKey || o.KeyLength >= 0 || o.Auth >= 0 || o.WpaMode >= 0
-            || o.Security != 0 || o.WirelessMode != 9;
         if (!otherWireless && positional.size() == 1 && positional.at(0) == u"pbc" && !o.HasSsid) {
             o.WpsPbc = true;
             return ParseOutcome::Run;
