@@ -360,7 +360,7 @@ TEST(ApsimCommandLine, BadConfigurationsNameTheirFault)
             "device 1: faults.login.drop: expected an integer in range" },
         { "{\"devices\": [\n  {\"name\": \"a\",}\n]}", ": line 2, column " },
         { "{\"devices\": []}\n// trailing\nx", ": line 3, column " },
-        { R"({"devices": [{"index": 1e400}]})", "number overflow" },
+        { "{\"devices\": [\n{\"index\": 1e400}]}", ": line 2: number overflow" },
         { "{\"devices\": [{\"name\": \"Caf\xE9\"}]}", ": line 1, column " },
     };
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@ namespace {
 struct ParseFault final : nlohmann::json_sax<Json>
 {
     std::string Message;
+    std::size_t Position = 0; // characters read when the fault was found
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -27,8 +29,9 @@ struct ParseFault final : nlohmann::json_sax<Json>
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override
     {
+        Position = position;
         // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..."
         std::string what = ex.what();
         if (const auto end = what.find("] ");
@@ -55,6 +58,11 @@ bool ParseJson(std::string_view text, Json& out, std::string& error)
     Json::sax_parse(text, &fault, nlohmann::detail::input_format_t::json, /*strict=*/true,
         /*ignore_comments=*/true);
     error = fault.Message.empty() ? std::string("not a JSON document") : fault.Message;
+    if (error.rfind("line ", 0) != 0) {
+        // A number out of range is told without its place.
+        const std::string_view before = text.substr(0, std::min(fault.Position, text.size()));
+        error = "line " + std::to_string(1 + std::count(before.begin(), before.end(), '\n')) + ": " + error;
+    }
     out = Json();
     return false;
 }
