@@ -5,8 +5,6 @@
 # is the programs with their libraries alone (`cmake --install <build> --component Programs`).
 set(QRX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 
-option(QRX_DISC_BUNDLE "Copy Qt, ICU, libjpeg and their dependencies into the installed folder" ON)
-
 foreach(program qrx-setup qrxctl)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT Programs)
