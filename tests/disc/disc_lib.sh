@@ -55,7 +55,8 @@ private_net() {
   fi
 }
 
-# "colours N box X Y W H" of an X window dump (qrx_xwdbox), within the top-left W x H when given.
+# "colours N background RRGGBB box X Y W H" of an X window dump (qrx_xwdbox), within the top-left
+# W x H when given.
 xwd_box() {
   "$QRX_XWDBOX_EXE" "$@"
 }
@@ -145,10 +146,11 @@ wait_device_listed() {
 }
 
 # Xvfb on a free display number (its lock file lies in the shared /tmp), with the X sockets in a
-# private folder; sets DISPLAY once the server answers.
+# private folder; sets DISPLAY once the server answers. -noreset: a server that resets whenever its
+# last client leaves would put the pointer back in the middle of the screen between two commands.
 start_xvfb() {
   mkdir -p /tmp/.X11-unix && mount -t tmpfs tmpfs /tmp/.X11-unix || fail "no private X socket folder"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
     sleep 0.1

@@ -35,12 +35,14 @@ export QRX_ADAPTERS=lo QT_QPA_PLATFORM=wayland
 start_apsim
 start_xvfb 1280x1024x24
 
-# A black desktop without panel or animations, so that the only thing on the screen is the window.
-cat >"$WORK/weston.ini" <<'INI'
+# A desktop of one colour without panel or animations: the only things on the screen are the
+# window and weston's pointer, and a painted desktop shows that weston has drawn a frame.
+desktop=402010
+cat >"$WORK/weston.ini" <<INI
 [core]
 idle-time=0
 [shell]
-background-color=0xff000000
+background-color=0xff$desktop
 panel-position=none
 locking=false
 animation=none
@@ -48,22 +50,26 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 INI
+
+# Weston's X11 back end takes the pointer's place from the X server only when the pointer enters
+# its window; every later X motion reaches the compositor as a motion by so much, clamped to its
+# output. An entry that weston handles before it has drawn its first frame puts its pointer at 0,0
+# wherever the X pointer is, and from then on the two pointers differ (by what the clamping ate).
+# So the X pointer waits outside weston's window (1024 x 768 at the top left of the screen) until
+# the desktop is painted, and only then enters it.
+xdotool mousemove 1279 1023
 weston --backend=headless-backend.so --use-pixman --socket=qrx-headless --config="$WORK/weston.ini" \
   --width=1024 --height=768 >"$WORK/weston-headless.log" 2>&1 &
 weston --backend=x11-backend.so --use-pixman --socket=qrx-x11 --config="$WORK/weston.ini" \
   --width=1024 --height=768 >"$WORK/weston-x11.log" 2>&1 &
 
-# The compositors are up, and the X11 one shows its black desktop (its shell client is running) in
-# its 1024 x 768 window at the top left of the X screen, black but for the pointer. The pointer
-# rests at 500,400 whenever a picture is taken: every place the shell may give a 600 x 450 window
-# covers that point, so the pointer never widens the window's box on the screen.
+# The compositors are up, and the X11 one shows its desktop (its shell client is running).
 ready=0
 for _ in $(seq 150); do
   if [ -S "$XDG_RUNTIME_DIR/qrx-headless" ] && [ -S "$XDG_RUNTIME_DIR/qrx-x11" ]; then
-    xdotool mousemove 500 400
     xwd -silent -root >"$WORK/desktop.xwd"
-    read -r _ _ _ _ _ w h < <(xwd_box "$WORK/desktop.xwd" 1024 768)
-    if [ "${w:-999}" -lt 64 ] && [ "${h:-999}" -lt 64 ]; then
+    read -r _ _ _ background _ < <(xwd_box "$WORK/desktop.xwd" 1024 768)
+    if [ "$background" = $desktop ]; then
       ready=1
       break
     fi
@@ -71,6 +77,24 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ $ready = 1 ] || fail "weston did not start: $(cat "$WORK"/weston-*.log)"
+
+# The pointer enters at 500,400, and weston draws its own pointer there (a small box on the desktop
+# that holds that point). The pointer rests there whenever a picture of a window is taken: every
+# place the shell may give a 600 x 450 window covers that point, so the pointer never widens the
+# window's box on the screen.
+xdotool mousemove 500 400
+entered=0
+for _ in $(seq 100); do
+  xwd -silent -root >"$WORK/desktop.xwd"
+  read -r _ _ _ _ _ px py pw ph < <(xwd_box "$WORK/desktop.xwd" 1024 768)
+  if [ "$pw" -gt 0 ] && [ "$pw" -lt 64 ] && [ "$ph" -lt 64 ] && [ "$px" -le 500 ] && [ "$py" -le 400 ] &&
+    [ $((px + pw)) -gt 500 ] && [ $((py + ph)) -gt 400 ]; then
+    entered=1
+    break
+  fi
+  sleep 0.1
+done
+[ $entered = 1 ] || fail "weston's pointer is not at the X pointer's 500,400 (box $px $py $pw $ph)"
 
 hide_system_qt
 
@@ -101,8 +125,8 @@ echo "headless: launcher mapped and painted"
 WAYLAND_DISPLAY=qrx-x11 WAYLAND_DEBUG=1 "$DISC/qrx-setup" >"$WORK/qrx.log" 2>&1 &
 qrx=$!
 
-# The box of the window (600 x 450) on the screen once it is painted and still, and other than
-# the box given: "X Y W H".
+# The box "X Y W H" of the program's window on the screen: once it is the box $2 when that is
+# given, otherwise once a 600 x 450 box other than $1 is the same in two pictures in a row.
 window_box() {
   local last="" now box
   for _ in $(seq 150); do
@@ -110,14 +134,28 @@ window_box() {
     xwd -silent -root >"$WORK/now.xwd"
     now=$(xwd_box "$WORK/now.xwd" 1024 768)
     box=${now#* box }
-    if [ "$now" = "$last" ] && [ "${box#* * }" = "600 450" ] && [ "$box" != "${1:-}" ]; then
+    if { [ -n "${2:-}" ] && [ "$box" = "$2" ]; } ||
+      { [ -z "${2:-}" ] && [ "$now" = "$last" ] && [ "${box#* * }" = "600 450" ] && [ "$box" != "${1:-}" ]; }; then
       echo "$box"
       return
     fi
     last=$now
     sleep 0.1
   done
-  fail "no still window on the screen (last: $last)"
+  fail "no window at ${2:-a place of its own} on the screen (last: $last)"
+}
+
+# The program's protocol log: its length, and the wait until a line after its first $1 lines
+# matches the pattern $2 (the compositor has answered an input), or the failure $3.
+log_lines() {
+  wc -l <"$WORK/qrx.log"
+}
+wait_log() {
+  for _ in $(seq 100); do
+    tail -n +$(($1 + 1)) "$WORK/qrx.log" | grep -Eq "$2" && return
+    sleep 0.1
+  done
+  fail "$3 (last events: $(grep -E 'wl_pointer@|xdg_toplevel@' "$WORK/qrx.log" | tail -5))"
 }
 
 read -r x y w h < <(window_box) || exit 1
@@ -126,16 +164,26 @@ cp "$WORK/now.xwd" "$WORK/wayland-launcher.xwd"
 not_blank "$WORK/wayland-launcher.xwd" || fail "the launcher is blank"
 echo "x11 back end: launcher at $x,$y"
 
-# Drag by the background (left of the picture's menu), 100 to the right and 60 down.
-xdotool mousemove $((x + 40)) $((y + 40)) mousedown 1
-for i in 1 2 3 4 5 6 7 8 9 10; do
+# Drag by the background (left of the picture's menu), 100 to the right and 60 down. Each step
+# waits for what the program hears from the compositor: the pointer at 40,40 on its window, the
+# press, and, after the first motion, its request to move the window and the compositor's taking
+# of the pointer for the move; only then do the other motions and the release follow, so that the
+# compositor moves the window by the whole drag.
+at=$(log_lines)
+xdotool mousemove $((x + 40)) $((y + 40))
+wait_log "$at" 'wl_pointer@[0-9]+\.(enter|motion)\(.*, 40\.0+, 40\.0+\)' "the pointer did not reach the launcher at 40,40"
+at=$(log_lines)
+xdotool mousedown 1
+wait_log "$at" 'wl_pointer@[0-9]+\.button\(.*, 272, 1\)' "the press did not reach the launcher"
+at=$(log_lines)
+xdotool mousemove $((x + 50)) $((y + 46))
+wait_log "$at" 'xdg_toplevel@[0-9]+\.move\(wl_seat@' "the program did not ask the compositor to move the window"
+wait_log "$at" 'wl_pointer@[0-9]+\.leave\(' "the compositor did not take the pointer for the move"
+for i in 2 3 4 5 6 7 8 9 10; do
   xdotool mousemove $((x + 40 + i * 10)) $((y + 40 + i * 6))
-  sleep 0.02
 done
 xdotool mouseup 1
-read -r x2 y2 w2 h2 < <(window_box "$x $y $w $h") || exit 1
-[ "$x2 $y2" = "$((x + 100)) $((y + 60))" ] || fail "the drag moved the launcher to $x2,$y2, not $((x + 100)),$((y + 60))"
-grep -q 'xdg_toplevel@[0-9]*\.move(wl_seat@' "$WORK/qrx.log" || fail "the program did not ask the compositor to move the window"
+read -r x2 y2 w2 h2 < <(window_box "" "$((x + 100)) $((y + 60)) 600 450") || exit 1
 cp "$WORK/now.xwd" "$WORK/wayland-moved.xwd"
 echo "launcher moved by the compositor to $x2,$y2"
 

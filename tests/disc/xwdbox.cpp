@@ -1,9 +1,9 @@
 // qrx_xwdbox FILE [W H]: reads an X window dump (xwd, 24 or 32 bits a pixel, ZPixmap) and prints
-//   colours N box X Y W H
-// N the number of different colours (at most 1000 counted), and the smallest rectangle holding
-// every pixel that differs from the top-left one (0 0 0 0 when there is none), both within the
-// top-left W x H pixels when given (leaving out a pointer parked in the corner). The disc tests use
-// it where ImageMagick cannot run (the system's ICU is hidden there).
+//   colours N background RRGGBB box X Y W H
+// N the number of different colours (at most 1000 counted), the background (the colour of most
+// corners) and the smallest rectangle holding every pixel that differs from it (0 0 0 0 when there
+// is none), all within the top-left W x H pixels when given. The disc tests use it where
+// ImageMagick cannot run (the system's ICU is hidden there).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -51,8 +51,6 @@ int main(int argc, char** argv)
         const std::size_t at = start + std::size_t(y) * line + std::size_t(x) * step;
         return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8 | std::uint32_t(d[at + 2]) << 16;
     };
-    // The background is the colour of most corners; the top-left 32 x 32 pixels are left out of
-    // the box, since a compositor that has seen no pointer motion draws its pointer there.
     const std::uint32_t corners[4]
         = { pixel(0, 0), pixel(width - 1, 0), pixel(0, height - 1), pixel(width - 1, height - 1) };
     std::uint32_t background = corners[3];
@@ -70,7 +68,7 @@ int main(int argc, char** argv)
             if (colours.size() < 1000) {
                 colours.insert(p);
             }
-            if (p != background && (x >= 32 || y >= 32)) {
+            if (p != background) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -79,10 +77,10 @@ int main(int argc, char** argv)
         }
     }
     if (left > right) {
-        std::printf("colours %zu box 0 0 0 0\n", colours.size());
+        std::printf("colours %zu background %06x box 0 0 0 0\n", colours.size(), background);
     } else {
-        std::printf(
-            "colours %zu box %u %u %u %u\n", colours.size(), left, top, right - left + 1, bottom - top + 1);
+        std::printf("colours %zu background %06x box %u %u %u %u\n", colours.size(), background, left, top,
+            right - left + 1, bottom - top + 1);
     }
     return 0;
 }
