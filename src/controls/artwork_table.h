@@ -2,10 +2,13 @@
 
 // The built-in pictures: the image form's pictures in its creation order, the nine icons of its
 // image list ImgsType, and the sort arrows of the survey lists. Paths are Qt resource paths
-// (resources/qrx.qrc); tools/artwork draws every file listed here. Standard C++ only.
+// (resources/qrx.qrc); tools/artwork draws every file listed here, and each one a second time at
+// twice the pixels for high-density screens ("<name>@2x.<ext>", see ArtworkPathAtScale). Standard
+// C++ only.
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 enum class TArtKind {
@@ -20,7 +23,7 @@ struct TArtworkEntry
     int index; // icon index within ImgsType, -1 otherwise
     std::string_view path; // resource path
     std::string_view format; // "JPEG", "BMP" (24-bit) or "PNG" (with alpha)
-    int width;
+    int width; // at scale 1; the high-density file has kArtworkHighScale times the pixels each way
     int height;
     TArtKind kind;
 };
@@ -61,6 +64,15 @@ inline constexpr std::array<TArtworkEntry, 34> kArtworkTable { {
     { "IncBMP", -1, ":/images/SortArrowInc.bmp", "BMP", 10, 10, TArtKind::SortArrow },
     { "DecBMP", -1, ":/images/SortArrowDec.bmp", "BMP", 10, 10, TArtKind::SortArrow },
 } };
+
+// The scales every built-in picture is drawn at: 1 (the sizes above) and the high-density one.
+inline constexpr int kArtworkHighScale = 2;
+inline constexpr std::array<int, 2> kArtworkScales { 1, kArtworkHighScale };
+
+// The file of the picture at path drawn at scale: path itself at scale 1, otherwise "@<scale>x"
+// inserted before the extension (":/images/ImgBtnN@2x.bmp"), the name Qt's image reader takes
+// the device pixel ratio from.
+std::string ArtworkPathAtScale(std::string_view path, int scale);
 
 // The entry of a picture (index -1) or of icon `index` of ImgsType; nullptr when unknown.
 const TArtworkEntry* FindArtwork(std::string_view name, int index = -1);

@@ -22,6 +22,11 @@ namespace artwork {
 void LoadFonts();
 QFont Font(double px, bool bold = false);
 QFont TitleFont(double px, int weight = QFont::Bold);
+// Every picture is drawn in the coordinates of its scale-1 size; the scale set here multiplies the
+// pixels of every canvas (their device pixel ratio), so one painter draws both sizes.
+void SetScale(int scale);
+int Scale();
+// A canvas of w x h at the current scale.
 QImage Canvas(int w, int h, QColor fill = Qt::transparent);
 
 void Aa(QPainter& p);

@@ -17,16 +17,20 @@ namespace artwork {
 
 namespace {
 
+// Above scale 1 nothing is keyed here: every pixel is blended with the background, and the key is
+// put in afterwards where the scale-1 face has it (KeyLikeScaleOne), so both shapes are the same.
 QImage FlattenOnKey(const QImage& argb, QColor typicalBackground)
 {
     QImage out(argb.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(argb.devicePixelRatio());
+    const bool keyed = Scale() == 1;
     const QImage src = argb.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < src.height(); ++y) {
         const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < src.width(); ++x) {
             const int a = qAlpha(s[x]);
-            if (a < 110) {
+            if (a < 110 && keyed) {
                 d[x] = qRgb(255, 0, 255);
                 continue;
             }

@@ -48,9 +48,24 @@ QFont TitleFont(double px, int weight)
     return f;
 }
 
+namespace {
+int g_scale = 1;
+} // namespace
+
+void SetScale(int scale)
+{
+    g_scale = scale < 1 ? 1 : scale;
+}
+
+int Scale()
+{
+    return g_scale;
+}
+
 QImage Canvas(int w, int h, QColor fill)
 {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(w * g_scale, h * g_scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(g_scale);
     img.fill(fill);
     return img;
 }

@@ -124,7 +124,8 @@ QImage TypeIcon(int index)
 
 QImage SortArrow(bool up)
 {
-    QImage img(10, 10, QImage::Format_RGB32);
+    QImage img(10 * Scale(), 10 * Scale(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(Scale());
     img.fill(qRgb(255, 0, 255));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -4,7 +4,9 @@
 //
 //   qrx-artwork <images folder> [<qrc file>]
 //
-// Every file of the artwork table is written in the table's format and size.
+// Every file of the artwork table is written in the table's format and size, and once more at each
+// higher scale of the table with that many times the pixels ("ImgBtnN@2x.bmp"): the same drawing at
+// a finer grain, for high-density screens.
 
 #include "artwork.h"
 #include "controls/artwork_table.h"
@@ -88,6 +90,48 @@ QString Str(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+QString FileAtScale(const TArtworkEntry& e, int scale)
+{
+    return QFileInfo(Str(ArtworkPathAtScale(e.path, scale))).fileName();
+}
+
+// A keyed face drawn at a higher scale takes its key exactly where the scale-1 face has it, so a
+// button shaped by either face has the same outline in window coordinates; the key colour never
+// stands for a drawn pixel.
+QImage KeyLikeScaleOne(const QImage& high, const QImage& one)
+{
+    const QRgb key = qRgb(255, 0, 255);
+    const int scale = high.width() / one.width();
+    QImage out = high.convertToFormat(QImage::Format_RGB32);
+    const QImage base = one.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(base.constScanLine(y / scale));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((b[x / scale] & 0xFFFFFF) == (key & 0xFFFFFF)) {
+                d[x] = key;
+            } else if ((d[x] & 0xFFFFFF) == (key & 0xFFFFFF)) {
+                d[x] = qRgb(255, 1, 255);
+            }
+        }
+    }
+    return out;
+}
+
+// The picture of entry e at the current scale; null (reported) when there is no painter.
+QImage Draw(const TArtworkEntry& e, const std::map<std::string, std::function<QImage()>>& painters)
+{
+    if (e.kind == TArtKind::TypeIcon) {
+        return TypeIcon(e.index);
+    }
+    const auto it = painters.find(std::string(e.name));
+    if (it == painters.end()) {
+        std::fprintf(stderr, "qrx-artwork: no painter for %s\n", std::string(e.name).c_str());
+        return {};
+    }
+    return it->second();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,29 +154,32 @@ int main(int argc, char** argv)
     const auto painters = Painters();
     int failures = 0;
     for (const TArtworkEntry& e : kArtworkTable) {
-        QImage img;
-        if (e.kind == TArtKind::TypeIcon) {
-            img = TypeIcon(e.index);
-        } else {
-            const auto it = painters.find(std::string(e.name));
-            if (it == painters.end()) {
-                std::fprintf(stderr, "qrx-artwork: no painter for %s\n", std::string(e.name).c_str());
+        QImage one;
+        for (const int scale : kArtworkScales) {
+            SetScale(scale);
+            QImage img = Draw(e, painters);
+            if (img.isNull()) {
+                ++failures;
+                break;
+            }
+            if (img.width() != e.width * scale || img.height() != e.height * scale) {
+                std::fprintf(stderr, "qrx-artwork: %s drawn at the wrong size\n", std::string(e.name).c_str());
                 ++failures;
                 continue;
             }
-            img = it->second();
-        }
-        if (img.width() != e.width || img.height() != e.height) {
-            std::fprintf(stderr, "qrx-artwork: %s drawn at the wrong size\n", std::string(e.name).c_str());
-            ++failures;
-            continue;
-        }
-        const QString file = out.filePath(QFileInfo(Str(e.path)).fileName());
-        if (!Save(img, file, e.format)) {
-            std::fprintf(stderr, "qrx-artwork: cannot write %s\n", qPrintable(file));
-            ++failures;
+            if (scale == 1) {
+                one = img;
+            } else if (e.format == "BMP" && !one.isNull()) {
+                img = KeyLikeScaleOne(img, one);
+            }
+            const QString file = out.filePath(FileAtScale(e, scale));
+            if (!Save(img, file, e.format)) {
+                std::fprintf(stderr, "qrx-artwork: cannot write %s\n", qPrintable(file));
+                ++failures;
+            }
         }
     }
+    SetScale(1);
     if (args.size() >= 4 && args.at(2) == QStringLiteral("--preview")) {
         // Viewable copies: every picture as PNG, the small ones enlarged on one sheet.
         const QDir pv(args.at(3));
@@ -172,9 +219,11 @@ int main(int argc, char** argv)
         const QString rel = QFileInfo(args.at(2)).absoluteDir().relativeFilePath(out.absolutePath());
         QTextStream ts(&qrc);
         ts << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/\">\n";
-        for (const TArtworkEntry& e : kArtworkTable) {
-            const QString name = QFileInfo(Str(e.path)).fileName();
-            ts << "    <file alias=\"images/" << name << "\">" << rel << '/' << name << "</file>\n";
+        for (const int scale : kArtworkScales) {
+            for (const TArtworkEntry& e : kArtworkTable) {
+                const QString name = FileAtScale(e, scale);
+                ts << "    <file alias=\"images/" << name << "\">" << rel << '/' << name << "</file>\n";
+            }
         }
         ts << "  </qresource>\n</RCC>\n";
     }
