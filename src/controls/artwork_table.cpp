@@ -24,6 +24,7 @@ std::string ArtworkPathAtScale(std::string_view path, int scale)
     }
     const size_t slash = out.find_last_of('/');
     const size_t dot = out.find_last_of('.');
-    const size_t at = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? out.size() : dot;
+    const size_t at
+        = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? out.size() : dot;
     return out.insert(at, "@" + std::to_string(scale) + "x");
 }

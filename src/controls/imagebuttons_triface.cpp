@@ -1,3 +1,4 @@
+#include "controls/artwork_resources.h"
 #include "controls/imagebuttons.h"
 #include "controls/imagebuttons_paint.h"
 
@@ -57,7 +58,8 @@ TTrifaceBtn::TTrifaceBtn(QWidget* parent)
 
 void TTrifaceBtn::SetFace(const QImage& img)
 {
-    if (img == m_face && img.isNull() == m_face.isNull()) {
+    if (img == m_face && img.isNull() == m_face.isNull()
+        && img.devicePixelRatio() == m_face.devicePixelRatio()) {
         return;
     }
     m_face = img;
@@ -154,15 +156,15 @@ void TTrifaceBtn::SetShiftOnOver(bool on)
 void TTrifaceBtn::SetBounds(int left, int top, int width, int height)
 {
     if (m_autoShape && !m_face.isNull()) {
-        width = m_face.width();
-        height = m_face.height();
+        width = LogicalSize(m_face).width();
+        height = LogicalSize(m_face).height();
     }
     setGeometry(left, top, width, height);
 }
 
 QSize TTrifaceBtn::sizeHint() const
 {
-    return m_face.isNull() ? TColorBtn::sizeHint() : m_face.size();
+    return m_face.isNull() ? TColorBtn::sizeHint() : LogicalSize(m_face);
 }
 
 void TTrifaceBtn::ApplyShapeState()
@@ -180,7 +182,7 @@ bool TTrifaceBtn::DoShapeButton()
         return true;
     }
     // The button takes the face's size; layout changes keep it.
-    setFixedSize(m_face.size());
+    setFixedSize(LogicalSize(m_face));
     return ShapeToFace(m_face, m_transColor, m_transTolerance);
 }
 

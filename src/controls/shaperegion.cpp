@@ -31,25 +31,45 @@ QImage As24Bit(const QImage& face)
     return face.convertToFormat(QImage::Format_RGB888);
 }
 
+// The device pixels per window pixel of a face: its device pixel ratio when that is a whole number
+// above 1, else 1.
+int FaceScale(const QImage& img)
+{
+    const qreal dpr = img.devicePixelRatio();
+    const int scale = int(std::lround(dpr));
+    return scale > 1 && std::abs(dpr - scale) < 1e-6 ? scale : 1;
+}
+
+// Calls fn with every run of opaque window pixels, rows from the top down. A face drawn at a scale
+// above 1 is read in blocks of scale x scale device pixels, one per window pixel: a window pixel is
+// opaque only when its whole block is, so no pixel of the transparent colour is ever inside.
 template <typename Fn> void ForEachRun(const QImage& img, QRgb transColor, int tolerance, Fn&& fn)
 {
-    const int w = img.width();
-    for (int y = 0; y < img.height(); ++y) {
-        const uchar* line = img.constScanLine(y);
+    const int scale = FaceScale(img);
+    const int w = img.width() / scale;
+    const int h = img.height() / scale;
+    QList<uchar> opaque(w);
+    for (int y = 0; y < h; ++y) {
+        opaque.fill(1);
+        for (int dy = 0; dy < scale; ++dy) {
+            const uchar* line = img.constScanLine(y * scale + dy);
+            for (int x = 0; x < w * scale; ++x) {
+                if (IsTransparentPixel(
+                        qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]), transColor, tolerance)) {
+                    opaque[x / scale] = 0;
+                }
+            }
+        }
         int x = 0;
         while (x < w) {
-            while (x < w
-                && IsTransparentPixel(
-                    qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]), transColor, tolerance)) {
+            while (x < w && !opaque[x]) {
                 ++x;
             }
             if (x >= w) {
                 break;
             }
             const int start = x;
-            while (x < w
-                && !IsTransparentPixel(
-                    qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]), transColor, tolerance)) {
+            while (x < w && opaque[x]) {
                 ++x;
             }
             fn(QRect(start, y, x - start, 1));

@@ -1,5 +1,7 @@
 #include "controls/sortlistview.h"
 
+#include "controls/artwork_resources.h"
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -149,7 +151,7 @@ void TSortHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     const Qt::Alignment align = HorizontalOf(m_list->ColumnAlignment(logicalIndex));
     const QFontMetrics fm(m_list->font());
     const int tw = fm.horizontalAdvance(caption);
-    const THeaderItemLayout lay = LayoutHeaderItem(rect, sorted ? arrow.size() : QSize(), tw, align);
+    const THeaderItemLayout lay = LayoutHeaderItem(rect, sorted ? LogicalSize(arrow) : QSize(), tw, align);
 
     painter->setFont(m_list->font());
     painter->setPen(palette().color(QPalette::ButtonText));
@@ -161,7 +163,11 @@ void TSortHeader::paintSection(QPainter* painter, const QRect& rect, int logical
         painter->setClipping(false);
     }
     if (lay.hasArrow && !lay.arrow.isEmpty()) {
-        painter->drawPixmap(lay.arrow.topLeft(), ArrowPixmap(arrow), QRect(QPoint(0, 0), lay.arrow.size()));
+        // The part of the arrow that fits, in the arrow's own pixels (twice the logical ones for a
+        // high-density arrow).
+        const qreal dpr = arrow.devicePixelRatio();
+        const QRectF source(0, 0, lay.arrow.width() * dpr, lay.arrow.height() * dpr);
+        painter->drawPixmap(QRectF(lay.arrow), ArrowPixmap(arrow), source);
     }
     painter->restore();
 }
@@ -334,7 +340,7 @@ void TSortListView::SetSmallImages(const QList<QImage>& images)
 {
     m_smallImages = images;
     if (!images.isEmpty()) {
-        setIconSize(images.first().size());
+        setIconSize(LogicalSize(images.first()));
     }
     viewport()->update();
 }

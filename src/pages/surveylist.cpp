@@ -224,7 +224,7 @@ void PaintSurveyStripes(const TSortListView* list, QPainter& p, const QRect& are
     } else if (!list->SmallImages().isEmpty()) {
         // The list's client area begins below the header here: the header height + 2 of the
         // client area is 2 in the viewport.
-        const int imageHeight = list->SmallImages().first().height();
+        const int imageHeight = LogicalSize(list->SmallImages().first()).height();
         first = QRect(area.left(), 2, area.width(), imageHeight + 1);
     }
     const int h = first.height();
@@ -258,7 +258,7 @@ void DrawSurveyRow(
     SurveyRowEntry(item, entry);
     const QColor textColour = entry.EntryFlag ? QColor(Qt::blue) : QColor(Qt::black);
     const QList<QImage>& images = list->SmallImages();
-    const int imageWidth = images.isEmpty() ? 16 : images.first().width();
+    const int imageWidth = images.isEmpty() ? 16 : LogicalSize(images.first()).width();
 
     const int top = rowRect.top();
     const int height = rowRect.height() - 1;

@@ -1,5 +1,6 @@
 #include "shell/builtinpictures.h"
 
+#include "controls/artwork_resources.h"
 #include "controls/artwork_table.h"
 
 #include <QResource>
@@ -157,7 +158,36 @@ QImage DecodeJpeg(const unsigned char* data, qint64 size)
     return data && size > 0 ? Jpeg(data, size) : QImage();
 }
 
+namespace {
+// The n of a file named "<name>@<n>x.<ext>" (n from 2 to 9), else 1: the names the artwork and Qt's
+// image reader use for pictures of n times the pixels.
+int ScaleOfFileName(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QStringView base = QStringView(path).left(dot < 0 ? path.size() : dot);
+    if (base.size() >= 3 && base.at(base.size() - 3) == u'@' && base.back() == u'x') {
+        const QChar n = base.at(base.size() - 2);
+        if (n >= u'2' && n <= u'9') {
+            return n.unicode() - u'0';
+        }
+    }
+    return 1;
+}
+
+QImage ReadAnyPicture(const QString& path);
+} // namespace
+
 QImage ReadBuiltInPicture(const QString& path)
+{
+    QImage image = ReadAnyPicture(path);
+    if (!image.isNull()) {
+        image.setDevicePixelRatio(ScaleOfFileName(path));
+    }
+    return image;
+}
+
+namespace {
+QImage ReadAnyPicture(const QString& path)
 {
     if (path.startsWith(u':')) {
         EnsureResources();
@@ -178,6 +208,7 @@ QImage ReadBuiltInPicture(const QString& path)
     }
     return QImage(path);
 }
+} // namespace
 
 QString BuiltInPicturePath(const QString& name)
 {
@@ -188,7 +219,7 @@ QString BuiltInPicturePath(const QString& name)
         return {};
     }
     EnsureResources();
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    return QString::fromStdString(ArtworkPathAtScale(path, ArtworkScale()));
 }
 
 QList<QImage> BuiltInSurveyIcons()
@@ -196,7 +227,7 @@ QList<QImage> BuiltInSurveyIcons()
     QList<QImage> icons;
     for (const TArtworkEntry& e : kArtworkTable) {
         if (e.kind == TArtKind::TypeIcon) {
-            icons.append(LoadResource(e.path));
+            icons.append(LoadResource(ArtworkPathAtScale(e.path, ArtworkScale())));
         }
     }
     return icons;

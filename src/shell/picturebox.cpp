@@ -1,5 +1,6 @@
 #include "shell/picturebox.h"
 
+#include "controls/artwork_resources.h"
 #include "shell/builtinpictures.h"
 
 #include <QImageReader>
@@ -23,7 +24,7 @@ const QImage& TPictureBox::Picture() const
 
 QSize TPictureBox::PictureSize() const
 {
-    return m_pendingFile.isEmpty() ? m_picture.size() : m_pendingSize;
+    return m_pendingFile.isEmpty() ? LogicalSize(m_picture) : m_pendingSize;
 }
 
 void TPictureBox::SetPicture(const QImage& picture)
@@ -31,7 +32,7 @@ void TPictureBox::SetPicture(const QImage& picture)
     m_pendingFile.clear();
     m_picture = picture;
     if (m_autoSize && !m_picture.isNull()) {
-        resize(m_picture.size());
+        resize(LogicalSize(m_picture));
     }
     update();
 }

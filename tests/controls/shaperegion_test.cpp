@@ -125,4 +125,39 @@ TEST(ShapeRegion, ErrorTexts)
     EXPECT_TRUE(ShapeErrorText(TShapeError::None).isEmpty());
 }
 
+// A face of a high-density screen (device pixel ratio 2) gives the region in window pixels: a
+// window pixel is in it only when all four of its device pixels are opaque.
+TEST(ShapeRegion, TwiceThePixelsGiveTheRegionInWindowPixels)
+{
+    const QRgb green = qRgb(0, 255, 0);
+    QImage face = Solid(8, 4, green); // 4 x 2 window pixels
+    face.setDevicePixelRatio(2);
+    face.setPixel(0, 0, kFuchsia); // window pixel (0, 0): three of four opaque -> out
+    face.setPixel(4, 2, kFuchsia); // window pixel (2, 1): out
+    face.setPixel(5, 2, kFuchsia);
+    face.setPixel(4, 3, kFuchsia);
+    face.setPixel(5, 3, kFuchsia);
+    const auto rgn = RegionFromFace(face, kFuchsia, 0);
+    ASSERT_TRUE(rgn);
+    QRegion expected = QRegion(0, 0, 4, 2);
+    expected -= QRegion(0, 0, 1, 1);
+    expected -= QRegion(2, 1, 1, 1);
+    EXPECT_EQ(*rgn, expected);
+    EXPECT_EQ(CountOpaqueRuns(face, kFuchsia, 0), 3);
+    // The same face read at its pixels (ratio 1) keeps every opaque device pixel.
+    face.setDevicePixelRatio(1);
+    EXPECT_EQ(*RegionFromFace(face, kFuchsia, 0), PixelRegion(face, kFuchsia, 0));
+    // A 1x face doubled pixel by pixel gives back the 1x region.
+    const QImage one = [&] {
+        QImage img = Solid(5, 3, green);
+        img.setPixel(0, 0, kFuchsia);
+        img.setPixel(4, 2, kFuchsia);
+        img.setPixel(2, 1, kFuchsia);
+        return img;
+    }();
+    QImage two = one.scaled(10, 6, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    two.setDevicePixelRatio(2);
+    EXPECT_EQ(*RegionFromFace(two, kFuchsia, 0), *RegionFromFace(one, kFuchsia, 0));
+}
+
 } // namespace
