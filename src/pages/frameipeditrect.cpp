@@ -1,6 +1,7 @@
 #include "pages/frameipeditrect.h"
 
 #include "app/validation.h"
+#include "controls/artwork_resources.h"
 #include "controls/smallcontrols.h"
 #include "shell/picturebox.h"
 
@@ -31,6 +32,14 @@ QImage FieldBackground(bool enabled)
     for (int i = 0; i < 3; ++i) {
         const int x = BOX_LEFT[i] + BOX_WIDTH + 2;
         p.drawRect(x, BOX_TOP + BOX_HEIGHT - 4, 2, 2);
+    }
+    p.end();
+    // Straight lines and squares only: on a high-density screen the same picture, its pixels
+    // doubled, is as sharp as one drawn there.
+    const int scale = ArtworkScale();
+    if (scale > 1) {
+        img = img.scaled(img.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        img.setDevicePixelRatio(scale);
     }
     return img;
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -320,4 +321,32 @@ TEST_F(FormResTest, PictureFromAFileTakesItsSizeAtOnceAndItsPixelsOnFirstUse)
         EXPECT_TRUE(empty.Picture().isNull()) << path.toStdString();
         EXPECT_EQ(empty.size(), QSize(7, 9)) << path.toStdString();
     }
+}
+
+// On a high-density screen (the test command runs this at a scale factor of 2) a replacement
+// picture is shown as given, at its own pixels, while the built-in pictures beside it are the ones
+// of twice the pixels; both take the same logical size.
+TEST_F(FormResTest, HighDensityReplacementStaysAsGivenBesideTheFinerBuiltIns)
+{
+    if (qGuiApp->devicePixelRatio() < 2.0) {
+        GTEST_SKIP() << "runs at a scale factor of 2";
+    }
+    MakePicture(QStringLiteral("skin/bg.jpg"), QSize(600, 450), QColor(200, 30, 30));
+    WriteIni("[Product]\nRes_Path=skin\n[FormRes_TImage]\nImgBGMain=bg.jpg\n");
+    Load();
+    TFormRes res;
+    FormRes = &res;
+    EXPECT_EQ(res.ImgBGMain->Picture().size(), QSize(600, 450));
+    EXPECT_EQ(res.ImgBGMain->Picture().devicePixelRatio(), 1.0);
+    EXPECT_EQ(res.ImgBGMain->size(), QSize(600, 450));
+    EXPECT_EQ(res.ImgFrameBG->Picture().size(), QSize(1200, 646));
+    EXPECT_EQ(res.ImgFrameBG->Picture().devicePixelRatio(), 2.0);
+    EXPECT_EQ(res.ImgFrameBG->size(), QSize(600, 323));
+    {
+        TFormMain main;
+        EXPECT_EQ(main.ImgBG->Picture().devicePixelRatio(), 1.0);
+        EXPECT_EQ(main.ImgBG->size(), QSize(600, 450));
+        EXPECT_TRUE(main.ImgBG->Picture() == res.ImgBGMain->Picture());
+    }
+    FormRes = nullptr;
 }

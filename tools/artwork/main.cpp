@@ -163,7 +163,8 @@ int main(int argc, char** argv)
                 break;
             }
             if (img.width() != e.width * scale || img.height() != e.height * scale) {
-                std::fprintf(stderr, "qrx-artwork: %s drawn at the wrong size\n", std::string(e.name).c_str());
+                std::fprintf(
+                    stderr, "qrx-artwork: %s drawn at the wrong size\n", std::string(e.name).c_str());
                 ++failures;
                 continue;
             }
