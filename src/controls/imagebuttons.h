@@ -67,9 +67,8 @@ protected:
     // Repaints the button and its surroundings on the parent (a shaped button's corners).
     void DoRedrawButton();
     // Shapes the window to the opaque pixels of face (already of the button's size): a 24-bit copy,
-    // its region, the window's mask. A face of a high-density screen (device pixel ratio 2) gives
-    // the region in the button's logical pixels (RegionFromFace). On a fault the button keeps its previous
-    // region and the fault is reported; false then.
+    // its region, the window's mask. On a fault the button keeps its previous region and the fault
+    // is reported; false then.
     bool ShapeToFace(const QImage& face, const QColor& transColor, int tolerance);
     // Records the fault of the last shaping; a fault is shown to the user in the error box, as a
     // graphics error that reached the message loop, and the program goes on.
@@ -122,8 +121,6 @@ class TTrifaceBtn : public TColorBtn
 public:
     explicit TTrifaceBtn(QWidget* parent = nullptr);
 
-    // The faces; one with a device pixel ratio above 1 (a high-density screen's picture) is drawn
-    // and shapes the button at its logical size.
     QImage Face() const { return m_face; }
     void SetFace(const QImage& img);
     QImage FaceOver() const { return m_faceOver; }

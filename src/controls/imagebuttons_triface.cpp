@@ -153,6 +153,8 @@ void TTrifaceBtn::SetShiftOnOver(bool on)
     DoRedrawButton();
 }
 
+// Sizes are those of the face on the screen: a face of a high-density screen (device pixel ratio 2)
+// takes the logical size of its 1x sibling, and it is drawn into that rectangle at full grain.
 void TTrifaceBtn::SetBounds(int left, int top, int width, int height)
 {
     if (m_autoShape && !m_face.isNull()) {

@@ -40,6 +40,11 @@ int FaceScale(const QImage& img)
     return scale > 1 && std::abs(dpr - scale) < 1e-6 ? scale : 1;
 }
 
+// The region is in window (logical) pixels. A window's shape cannot be finer than its pixels, so a
+// face drawn for a high-density screen is read in blocks, and a block with any pixel of the
+// transparent colour is left out: no such pixel is ever shown. A face whose transparent pixels come
+// in whole blocks (the built-in ones) gives the region of its 1x sibling.
+//
 // Calls fn with every run of opaque window pixels, rows from the top down. A face drawn at a scale
 // above 1 is read in blocks of scale x scale device pixels, one per window pixel: a window pixel is
 // opaque only when its whole block is, so no pixel of the transparent colour is ever inside.

@@ -12,12 +12,6 @@
 // colour's (R, G, B) is at most the tolerance. Every horizontal run of opaque pixels of a row becomes
 // one rectangle one pixel high; rows are walked from the top down and the rectangles are united in
 // batches of at most kRegionBatchSize.
-//
-// The region is in window (logical) pixels. A face drawn for a high-density screen (device pixel
-// ratio n, a whole number) is read in blocks of n x n pixels, one per window pixel; the window pixel
-// belongs to the region only when its whole block is opaque. A window's shape cannot be finer than
-// its pixels, and this way no transparent-coloured pixel of the face is ever shown. A face whose
-// transparent pixels come in whole blocks (the built-in ones) gives the region of its 1x sibling.
 
 inline constexpr int kRegionBatchSize = 1000;
 

@@ -22,6 +22,8 @@ const QImage& TPictureBox::Picture() const
     return m_picture;
 }
 
+// Sizes are logical: a picture drawn for a high-density screen (device pixel ratio 2) takes the
+// place of its 1x sibling, and a pending file's known size is the logical one.
 QSize TPictureBox::PictureSize() const
 {
     return m_pendingFile.isEmpty() ? LogicalSize(m_picture) : m_pendingSize;

@@ -1,7 +1,6 @@
 #pragma once
 // A picture control: shows one image at its top-left corner, like a form's picture component.
-// With AutoSize on it takes the size of every picture it is given. Sizes are logical: a picture
-// drawn for a high-density screen (device pixel ratio 2) takes the place of its 1x sibling.
+// With AutoSize on it takes the size of every picture it is given.
 
 #include <QImage>
 #include <QString>
@@ -18,7 +17,7 @@ public:
     void SetPicture(const QImage& picture);
     // Takes the picture of an image file (or resource) without reading it yet: only its size is
     // read now (or taken as given, for a picture whose size is known), the pixels when the picture
-    // is first used. A file that cannot be read gives the empty picture. knownSize is logical.
+    // is first used. A file that cannot be read gives the empty picture.
     void SetPictureFile(const QString& path, QSize knownSize = {});
 
     bool AutoSize() const { return m_autoSize; }
