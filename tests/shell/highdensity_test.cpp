@@ -131,6 +131,7 @@ TEST(HighDensity, WritesTheLayoutForComparison)
     if (file.isEmpty()) {
         GTEST_SKIP() << "QRX_GEOMETRY_OUT not set";
     }
+    ASSERT_EQ(qGuiApp->devicePixelRatio(), 1.0);
     CWindows windows;
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -147,6 +148,9 @@ TEST(HighDensity, EveryWindowKeepsItsLogicalLayoutAndButtonShapes)
     const QString file = dir.filePath(QStringLiteral("layout-1x.txt"));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The reference is a plain 96-dpi screen at scale 1 whatever this process runs on: a 192-dpi X
+    // screen without scaling would give its fonts and style metrics twice the pixels instead.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
     env.insert(QStringLiteral("QRX_GEOMETRY_OUT"), file);
     child.setProcessEnvironment(env);
