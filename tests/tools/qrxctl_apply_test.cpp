@@ -249,6 +249,7 @@ TEST_F(QrxCtlApplyTest, BadInventorySendsNothing)
         { R"({"devices":[{"mac":"02:51:52:00:00:01","mode":"adhoc"}]})", "inventory.json",
             "devices[0].mode: is one of ap, bridge" },
         { R"({"devices":[{"mac":"nope"}]})", "inventory.json", "devices[0].mac: needs a MAC address" },
+        { R"({"devices":[{"mac":"*","__line":7}]})", "inventory.json", "devices[0].__line: unknown key" },
         { R"({"devices":[)", "inventory.json", "line 1: " },
         { "mac,ip.mode,ip.address,ip.mask\n02:51:52:00:00:01,dhcp,,\n*,static,10.0.0.0,255.255.255.0\n",
             "inventory.csv", "line 3.ip: The IP Address entered is invalid." },

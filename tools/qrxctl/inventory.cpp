@@ -379,7 +379,8 @@ bool ParseInventory(const QByteArray& text, bool csv, CInventory& inventory, QSt
     for (qsizetype i = 0; i < list.size(); ++i) {
         CInvEntry e;
         QJsonObject o = list.at(i).toObject();
-        e.Where = o.contains(QStringLiteral("__line"))
+        // The CSV reader marks each row with its line; in a JSON inventory the key is unknown.
+        e.Where = csv && o.contains(QStringLiteral("__line"))
             ? QStringLiteral("line %1").arg(o.take(QStringLiteral("__line")).toInt())
             : QStringLiteral("devices[%1]").arg(i);
         CProblems p { errors, e.Where };
