@@ -63,5 +63,5 @@ QImage LoadArtwork(const QString& name, int index)
 QSize LogicalSize(const QImage& image)
 {
     const QSizeF s = image.deviceIndependentSize();
-    return QSize(int(std::lround(s.width())), int(std::lround(s.height())));
+    return { int(std::lround(s.width())), int(std::lround(s.height())) };
 }

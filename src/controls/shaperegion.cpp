@@ -59,8 +59,8 @@ template <typename Fn> void ForEachRun(const QImage& img, QRgb transColor, int t
         for (int dy = 0; dy < scale; ++dy) {
             const uchar* line = img.constScanLine(y * scale + dy);
             for (int x = 0; x < w * scale; ++x) {
-                if (IsTransparentPixel(
-                        qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]), transColor, tolerance)) {
+                const uchar* px = line + 3 * qsizetype(x);
+                if (IsTransparentPixel(qRgb(px[0], px[1], px[2]), transColor, tolerance)) {
                     opaque[x / scale] = 0;
                 }
             }
