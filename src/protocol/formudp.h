@@ -96,6 +96,12 @@ public:
     // Runs a command hidden, detached and not awaited (test seam: replace to record the calls).
     static std::function<void(const QString& program, const QStringList& args)> RunHidden;
 
+    // When set, every datagram read goes to it first; true means it was taken and the engine
+    // does nothing more with it (the fleet layer's many sessions share the engine's sockets).
+    std::function<bool(
+        std::uint8_t* data, int size, CUDPSocket* socket, std::uint16_t port, const QString& ip)>
+        ReceiveTap;
+
     const std::vector<CUDPSocket*>& Sockets() const { return SocketList; }
     const std::vector<tag_DEV_INFO>& Devices() const { return DeviceList; }
     const std::vector<tag_AP_ROFIILE>& Survey() const { return SurveyList; }

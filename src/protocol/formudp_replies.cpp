@@ -51,7 +51,9 @@ void TFormUDP::UDPSocketRead(CUDPSocket* socket)
     }
     const bool outer = !m_reading;
     m_reading = true;
-    ProcRecvData(buffer.data(), count, socket, port, ip);
+    if (!ReceiveTap || !ReceiveTap(buffer.data(), count, socket, port, ip)) {
+        ProcRecvData(buffer.data(), count, socket, port, ip);
+    }
     std::memset(buffer.data(), 0, std::size_t(count));
     if (outer) {
         m_reading = false;

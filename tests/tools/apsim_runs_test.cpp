@@ -36,6 +36,9 @@ TEST_F(ApsimTest, LoginReplyNamesAPortTheDeviceThenServes)
     ASSERT_TRUE(d);
     EXPECT_EQ(d->SourcePort, extra);
     EXPECT_EQ(d->SourceIp, FIRST_DEVICE);
+    // Its client's requests are taken on that port only: the common port stays silent.
+    client.Send(BuildGetModeRequest(client.Mac()), {}, sim.Port());
+    EXPECT_FALSE(client.Receive(300));
     // Device 2 does not listen there: a discovery on that port gets one answer only.
     client.Send(BuildDiscoverRequest(client.Mac()), {}, extra);
     EXPECT_EQ(client.Collect(2, 500).size(), 1u);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -90,6 +92,16 @@ protected:
         return out;
     }
 
+    // Devices run side by side: the writes of each device in their order, device after device.
+    static QStringList ByDevice(QStringList writes)
+    {
+        std::stable_sort(writes.begin(), writes.end(), [](const QString& a, const QString& b) {
+            return a.section(QLatin1Char(' '), 0, 0).mid(4).toInt()
+                < b.section(QLatin1Char(' '), 0, 0).mid(4).toInt();
+        });
+        return writes;
+    }
+
     CLoopbackNamespace ns { QStringLiteral("qrxA_") };
     CApSim sim;
     QTemporaryDir dir;
@@ -122,7 +134,7 @@ TEST_F(QrxCtlApplyTest, MixedInventoryThenRerunWritesOnlyUnreadableProfiles)
     }
     EXPECT_FALSE(rows.contains(Mac(5)));
     // The wizard's order within each device; nothing for the device without an entry.
-    EXPECT_EQ(Writes(),
+    EXPECT_EQ(ByDevice(Writes()),
         QStringList({ QStringLiteral("dev=1 set_ip"), QStringLiteral("dev=1 set_wireless"),
             QStringLiteral("dev=2 set_mode"), QStringLiteral("dev=2 station_set"),
             QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=3 set_wireless"),
@@ -136,7 +148,7 @@ TEST_F(QrxCtlApplyTest, MixedInventoryThenRerunWritesOnlyUnreadableProfiles)
     rows = Rows(again);
     EXPECT_EQ(Result(rows, 3), QStringLiteral("unchanged"));
     EXPECT_TRUE(rows.value(Mac(3)).toObject().value(QStringLiteral("changes")).toArray().isEmpty());
-    EXPECT_EQ(Writes(),
+    EXPECT_EQ(ByDevice(Writes()),
         QStringList({ QStringLiteral("dev=1 set_wireless"), QStringLiteral("dev=2 station_set"),
             QStringLiteral("dev=4 set_wireless") }));
     const QString why
@@ -200,7 +212,7 @@ TEST_F(QrxCtlApplyTest, FailingDevicesDoNotStopTheOthers)
     EXPECT_EQ(r.Json().object().value(QStringLiteral("failed")).toInt(), 3);
     EXPECT_FALSE(r.OutText().contains(QStringLiteral("SECRET")));
     EXPECT_FALSE(r.ErrText().contains(QStringLiteral("SECRET")));
-    EXPECT_EQ(Writes(),
+    EXPECT_EQ(ByDevice(Writes()),
         QStringList({ QStringLiteral("dev=1 set_ip"), QStringLiteral("dev=3 set_ip"),
             QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=3 set_ip"),
             QStringLiteral("dev=4 set_ip") }));

@@ -32,6 +32,7 @@ struct Fault
     bool UnknownTlv = false; // items of unknown types around the real ones
     bool Oversize = false; // names, SSIDs and PINs padded to 255 bytes
     bool MaxSurvey = false; // the survey reply carries the largest list a datagram holds
+    bool Ignore = false; // a write is answered as asked but changes nothing
 
     int After = 0; // the fault spares the first N requests of its command
 

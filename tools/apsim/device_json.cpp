@@ -276,6 +276,8 @@ struct Reader
                     ok = Bool(name, v, f.Oversize);
                 } else if (key == "max_survey") {
                     ok = Bool(name, v, f.MaxSurvey);
+                } else if (key == "ignore") {
+                    ok = Bool(name, v, f.Ignore);
                 } else {
                     return Fail(name, "unknown member");
                 }

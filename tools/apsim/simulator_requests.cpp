@@ -202,6 +202,11 @@ void Simulator::HandleDatagram(
         if (!SameClient(d, from.Ip, from.Port)) {
             continue;
         }
+        // A device that named a port of its own takes its client's requests there only, so a
+        // client may keep many such devices logged in and talk to each on its port.
+        if (d.ListeningOnLoginPort && d.LoginPort && *d.LoginPort != localPort) {
+            continue;
+        }
         handled = true;
         Packet plain(data, data + size);
         CipherPayload(plain, d.Password);
@@ -352,7 +357,8 @@ void Simulator::HandleConfigCommand(Device& dev, const std::uint8_t* plain, std:
 void Simulator::HandleSet(Device& dev, const DeviceRequest& req, const Client& from, const std::string& key)
 {
     const Fault* f = FaultFor(dev, key);
-    const bool refused = f && f->Result && *f->Result == 0;
+    // A refused write changes nothing; an ignored one changes nothing and says it did.
+    const bool refused = f && ((f->Result && *f->Result == 0) || f->Ignore);
     int result = 0;
     bool startWps = false;
     bool pbc = false;

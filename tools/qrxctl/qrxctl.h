@@ -17,7 +17,7 @@
 #include <vector>
 
 class QEventLoop;
-struct CApplyRow;
+struct CApplyJob;
 struct CInvEntry;
 class TFormUDP;
 class TTimer;
@@ -74,8 +74,9 @@ private:
     int CmdSurvey();
     int CmdStationPin();
     int CmdApply();
-    // One device of apply: login, read, plan, write what differs, verify; the outcome in row.
-    void ApplyDevice(const tag_DEV_INFO& device, const CInvEntry& entry, CApplyRow& row);
+    // What one device of apply is to get, from its configuration as read (the changes of the
+    // report when first).
+    void PlanDevice(CApplyJob& job, bool first);
 
     // The login page's exchange: login, then the whole configuration; 1 or 2.
     int LoginExchange();

@@ -1,3 +1,4 @@
+#include "apply_run.h"
 #include "inventory.h"
 #include "qrxctl.h"
 #include "qrxctl_shared.h"
@@ -5,6 +6,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "protocol/fleetudp.h"
 #include "protocol/formudp.h"
 #include "protocol/iphelp.h"
 
@@ -17,47 +19,13 @@
 #include <cstring>
 #include <unistd.h>
 
-// qrxctl apply: every device of an inventory brought to its state. The devices are handled one
-// after the other through the one engine; each goes through the wizard's own exchanges (login,
-// mode, IP, wireless, with their pauses and read-backs), and a device that fails leaves the
-// others untouched.
+// qrxctl apply: every device of an inventory brought to its state. The devices are handled many
+// at a time (CApplyRun), each through the wizard's own exchanges over its own session; this file
+// works out what each device is to get, with the wizard's pages' own rules, and prints the report.
 
 using namespace qrxctl_detail;
 
-struct CApplyRow
-{
-    QString Mac, Name;
-    QString Result; // configured, unchanged, planned, failed, missing
-    QStringList Changes;
-    QString Message;
-};
-
 namespace {
-
-const char* const SECURITY_NAMES[] = { "none", "wep", "wpa-psk" };
-
-QString SecurityName(int code)
-{
-    return code >= 0 && code < 3 ? QString::fromLatin1(SECURITY_NAMES[code]) : QStringLiteral("unknown");
-}
-
-QString IpText(const tag_IP_CONFIG& ip)
-{
-    if (ip.IP_MODE == 1) {
-        return QStringLiteral("dhcp");
-    }
-    return QStringLiteral("%1/%2 gateway %3")
-        .arg(IpToText(ip.LAN_IP), IpToText(ip.LAN_NETMASK), IpToText(ip.LAN_GATEWAY));
-}
-
-bool SameIp(const tag_IP_CONFIG& a, const tag_IP_CONFIG& b)
-{
-    if (a.IP_MODE != b.IP_MODE) {
-        return false;
-    }
-    return a.IP_MODE == 1
-        || (a.LAN_IP == b.LAN_IP && a.LAN_NETMASK == b.LAN_NETMASK && a.LAN_GATEWAY == b.LAN_GATEWAY);
-}
 
 // The IP configuration the entry asks for, starting from the device's.
 tag_IP_CONFIG WantedIp(const CInvEntry& e, const tag_IP_CONFIG& device)
@@ -89,154 +57,92 @@ bool IsTerminal()
 
 } // namespace
 
-void TQrxCtl::ApplyDevice(const tag_DEV_INFO& device, const CInvEntry& entry, CApplyRow& row)
+void TQrxCtl::PlanDevice(CApplyJob& job, bool first)
 {
-    auto fail = [&row](const QString& message) {
-        row.Result = QStringLiteral("failed");
-        row.Message = message;
-    };
-    // "Configure" on the device list, then the login page with the entry's password.
-    g_Var.SelectedDevice = device;
-    g_Var.DeviceMode = DEVICE_AP;
-    g_Var.ResetIPConfig(g_Var.DevIPConfig);
-    g_Var.ResetIPConfig(g_Var.NewIPConfig);
-    g_Var.ResetWlConfig(g_Var.DevWlConfig);
+    // The pages run on the device's configuration as read: it stands in g_Var while they do.
+    const CInvEntry& entry = *job.Entry;
+    const CFleetSession& s = *job.Session;
+    CApplyPlan& plan = job.Plan;
+    g_Var.SelectedDevice = *job.Device;
+    g_Var.DevIPConfig = s.Ip;
+    g_Var.DevWlConfig = s.Wl;
+    g_Var.DeviceMode = s.Mode;
     g_Var.ResetWlConfig(g_Var.NewWlConfig);
-    g_Var.Password = entry.Password.value_or(Password);
-    Engine->ForgetPeer();
-    if (LoginExchange() != 1) {
-        fail(MessageText(msg::ER_LOGIN, msg::ER_LOGINText));
-        Engine->SendLogout(0);
-        return;
-    }
 
-    // The plan, from the configuration as read.
-    const int mode = entry.Mode.value_or(g_Var.DeviceMode);
-    const bool modeChange = mode != g_Var.DeviceMode;
-    const bool apMode = mode == DEVICE_AP;
-    tag_IP_CONFIG ip = WantedIp(entry, g_Var.DevIPConfig);
-    const bool ipChange = !SameIp(ip, g_Var.DevIPConfig);
-    bool wlChange = false;
+    plan.Mode = entry.Mode.value_or(s.Mode);
+    plan.ModeChange = plan.Mode != s.Mode;
+    plan.ApMode = plan.Mode == DEVICE_AP;
+    plan.Ip = WantedIp(entry, s.Ip);
+    plan.IpChange = !ApplySameIp(plan.Ip, s.Ip);
+    plan.IpError.clear();
+    if (plan.IpChange && !*entry.Dhcp) {
+        // The IP page refuses the computer's own address, as the device's replies saw it.
+        CIpBoxes address, mask, gateway;
+        ParseDottedBoxes(entry.Ip, address);
+        ParseDottedBoxes(entry.Mask, mask);
+        ParseDottedBoxes(entry.Gateway, gateway);
+        const CCheckResult check = ValidateIP(address, mask, gateway, s.LocalIP());
+        if (!check.Ok()) {
+            plan.IpError = check.Text();
+        }
+    }
+    plan.WlChange = false;
     QString wlWhy;
     if (entry.HasWireless) {
         const CInvWireless& w = entry.Wireless;
-        const QString devSsid = FieldToText(g_Var.DevWlConfig.WL_SSID, sizeof(g_Var.DevWlConfig.WL_SSID));
-        const int security = w.Security.value_or(apMode ? g_Var.DevWlConfig.WL_SECURITY_MODE : 0);
-        if (!apMode && !w.Ssid) {
-            fail(QStringLiteral("the station profile needs wireless.ssid"));
+        const QString devSsid = FieldToText(s.Wl.WL_SSID, sizeof(s.Wl.WL_SSID));
+        const int security = w.Security.value_or(plan.ApMode ? s.Wl.WL_SECURITY_MODE : 0);
+        if (!plan.ApMode && !w.Ssid) {
+            plan.Error = QStringLiteral("the station profile needs wireless.ssid");
         } else if (security != 0 && !w.Key) {
-            fail(QStringLiteral("the device does not report its key: give wireless.key"));
-        } else if (!apMode && security == 1 && w.Auth.value_or(-1) == 2) {
-            fail(QStringLiteral("The authentication \"auto\" is offered in access-point mode only."));
+            plan.Error = QStringLiteral("the device does not report its key: give wireless.key");
+        } else if (!plan.ApMode && security == 1 && w.Auth.value_or(-1) == 2) {
+            plan.Error = QStringLiteral("The authentication \"auto\" is offered in access-point mode only.");
         }
-        if (!row.Message.isEmpty()) {
-            Engine->SendLogout(0);
+        if (!plan.Error.isEmpty()) {
             return;
         }
         Opt.Ssid = w.Ssid.value_or(devSsid);
-        Opt.WirelessMode = w.WirelessMode.value_or(g_Var.DevWlConfig.WL_MODE);
+        Opt.WirelessMode = w.WirelessMode.value_or(s.Wl.WL_MODE);
         Opt.Security = security;
         Opt.Key = w.Key.value_or(QString());
         Opt.KeyLength = w.KeyLength.value_or(0);
         Opt.Auth = w.Auth.value_or(-1);
         Opt.WpaMode = w.WpaMode.value_or(-1);
-        if (!apMode) {
+        if (!plan.ApMode) {
             wlWhy = QStringLiteral("station profile not readable: written each run");
         } else if (security != 0) {
             wlWhy = QStringLiteral("key not readable: written each run");
         } else if (w.WirelessMode) {
             wlWhy = QStringLiteral("wireless mode not readable: written each run");
         }
-        wlChange = !wlWhy.isEmpty() || Opt.Ssid != devSsid || security != g_Var.DevWlConfig.WL_SECURITY_MODE;
+        plan.WlChange = !wlWhy.isEmpty() || Opt.Ssid != devSsid || security != s.Wl.WL_SECURITY_MODE;
+        // The SSID, wireless mode and security pages, in the mode the device will work in.
+        g_Var.DeviceMode = plan.Mode;
+        PrepareWirelessProfile();
+        plan.Wl = g_Var.NewWlConfig;
+        Opt.Key.clear();
     }
-    if (modeChange) {
-        row.Changes.push_back(
-            QStringLiteral("mode %1 -> %2").arg(ModeName(g_Var.DeviceMode), ModeName(mode)));
+    if (!first) {
+        return;
     }
-    if (ipChange) {
-        row.Changes.push_back(QStringLiteral("ip %1 -> %2").arg(IpText(g_Var.DevIPConfig), IpText(ip)));
+    QStringList& changes = job.Row.Changes;
+    changes.clear();
+    if (plan.ModeChange) {
+        changes.push_back(QStringLiteral("mode %1 -> %2").arg(ModeName(s.Mode), ModeName(plan.Mode)));
     }
-    if (wlChange) {
+    if (plan.IpChange) {
+        changes.push_back(QStringLiteral("ip %1 -> %2").arg(ApplyIpText(s.Ip), ApplyIpText(plan.Ip)));
+    }
+    if (plan.WlChange) {
         QString text = QStringLiteral("%1 profile \"%2\" %3")
-                           .arg(apMode ? QStringLiteral("access-point") : QStringLiteral("station"), Opt.Ssid,
-                               SecurityName(Opt.Security));
+                           .arg(plan.ApMode ? QStringLiteral("access-point") : QStringLiteral("station"),
+                               Opt.Ssid, ApplySecurityName(Opt.Security));
         if (!wlWhy.isEmpty()) {
             text += QStringLiteral(" (%1)").arg(wlWhy);
         }
-        row.Changes.push_back(text);
+        changes.push_back(text);
     }
-    if (Opt.Plan || row.Changes.isEmpty()) {
-        row.Result = Opt.Plan ? QStringLiteral("planned") : QStringLiteral("unchanged");
-        Engine->SendLogout(0);
-        return;
-    }
-
-    // The wizard's order: the mode first, then the IP settings, then the wireless profile.
-    if (modeChange) {
-        g_Var.DeviceMode = mode;
-        if (SetModeExchange() != 1) {
-            fail(MessageText(msg::ER_CONNECT, msg::ER_CONNECTText));
-            Engine->SendLogout(0);
-            return;
-        }
-        if (g_Var.DeviceMode != mode) {
-            fail(QStringLiteral("The device accepted the change but reports the mode %1.")
-                     .arg(ModeName(g_Var.DeviceMode)));
-            Engine->SendLogout(0);
-            return;
-        }
-    }
-    ip = WantedIp(entry, g_Var.DevIPConfig);
-    if (!SameIp(ip, g_Var.DevIPConfig)) {
-        if (!*entry.Dhcp) {
-            // The IP page refuses the computer's own address, as the engine last saw it.
-            CIpBoxes address, mask, gateway;
-            ParseDottedBoxes(entry.Ip, address);
-            ParseDottedBoxes(entry.Mask, mask);
-            ParseDottedBoxes(entry.Gateway, gateway);
-            const CCheckResult check = ValidateIP(address, mask, gateway, Engine->LastLocalIP);
-            if (!check.Ok()) {
-                fail(check.Text());
-                Engine->SendLogout(0);
-                return;
-            }
-        }
-        g_Var.SetupMethod = 0;
-        g_Var.NewIPConfig = ip;
-        const int result = WriteAndReadBack(
-            [this] { Engine->SendIPSetting(SETTING_WAIT); }, [](int op) { return op == OP_IP_SETTING; });
-        if (result != 1) {
-            fail(MessageText(msg::ER_CONNECT, msg::ER_CONNECTText));
-            Engine->SendLogout(0);
-            return;
-        }
-        if (!SameIp(ip, g_Var.DevIPConfig)) {
-            fail(QStringLiteral("read-back differs: ip %1").arg(IpText(g_Var.DevIPConfig)));
-            Engine->SendLogout(0);
-            return;
-        }
-    }
-    if (wlChange) {
-        PrepareWirelessProfile();
-        if (WriteWirelessProfile() != 1) {
-            fail(MessageText(msg::ER_CONNECT, msg::ER_CONNECTText));
-            Engine->SendLogout(0);
-            return;
-        }
-        // The device reports the access-point profile's name and security, not the station's.
-        const tag_WL_CONFIG& n = g_Var.NewWlConfig;
-        const tag_WL_CONFIG& d = g_Var.DevWlConfig;
-        if (apMode
-            && (std::strncmp(n.WL_SSID, d.WL_SSID, sizeof(n.WL_SSID)) != 0
-                || n.WL_SECURITY_MODE != d.WL_SECURITY_MODE)) {
-            fail(QStringLiteral("read-back differs: profile \"%1\" %2")
-                     .arg(FieldToText(d.WL_SSID, sizeof(d.WL_SSID)), SecurityName(d.WL_SECURITY_MODE)));
-            Engine->SendLogout(0);
-            return;
-        }
-    }
-    row.Result = QStringLiteral("configured");
-    Engine->SendLogout(0);
 }
 
 int TQrxCtl::CmdApply()
@@ -272,12 +178,11 @@ int TQrxCtl::CmdApply()
 
     const bool terminal = IsTerminal();
     const int missing = int(rows.size());
-    int done = 0, failed = missing;
-    auto progress = [&](bool last) {
+    auto progress = [&](int done, int failed, bool last) {
         const QString text = QStringLiteral("apply: %1 done, %2 failed, %3 left")
                                  .arg(done)
-                                 .arg(failed)
-                                 .arg(int(work.size()) - done - (failed - missing));
+                                 .arg(failed + missing)
+                                 .arg(int(work.size()) - done - failed);
         if (terminal) {
             std::fprintf(stderr, "\r%s%s", text.toUtf8().constData(), last ? "\n" : "");
         } else if (last) {
@@ -285,16 +190,30 @@ int TQrxCtl::CmdApply()
         }
         std::fflush(stderr);
     };
-    for (const auto& [dev, entry] : work) {
-        CApplyRow row;
-        row.Mac = MacToText(dev->DevMAC);
-        row.Name = FieldToText(dev->DevName, sizeof(dev->DevName));
-        ApplyDevice(*dev, *entry, row);
-        (row.Result == u"failed" ? failed : done)++;
-        rows.push_back(row);
-        progress(false);
+    // Many devices at once, each through its own session over the engine's sockets.
+    CApplyRun::Options options;
+    options.Jobs = Opt.Jobs;
+    options.Retries = Opt.Retries;
+    options.PlanOnly = Opt.Plan;
+    options.Password = Password;
+    int done = 0, failed = 0;
+    {
+        CApplyRun run(
+            Engine.get(), options, [this](CApplyJob& job, bool first) { PlanDevice(job, first); },
+            [&](int d, int f) {
+                done = d;
+                failed = f;
+                progress(done, failed, false);
+            });
+        for (const auto& [dev, entry] : work) {
+            run.Add(dev, entry);
+        }
+        for (CApplyRow& row : run.Run()) {
+            rows.push_back(std::move(row));
+        }
     }
-    progress(true);
+    progress(done, failed, true);
+    failed += missing;
     g_Var.Password.clear();
     // Missing devices first in the list above; the report keeps the devices in discovery order.
     std::rotate(rows.begin(), rows.begin() + missing, rows.end());
