@@ -13,6 +13,8 @@
 namespace {
 
 const QString BROADCAST_IP = QStringLiteral("255.255.255.255");
+// How long the common port waits for a closing session's logout: the login's time-out.
+constexpr std::uint32_t LOGOUT_WAIT = 5000;
 
 bool IsWrite(int op)
 {
@@ -79,10 +81,13 @@ void TFleetUDP::Close(CFleetSession* s)
     s->m_pendingOp = OP_NONE;
     s->m_done = nullptr;
     // A login whose reply was lost may still hold the device: the logout goes out all the same.
-    if (s->m_loggedIn || m_commonHolder == s) {
+    // On the common port the next device waits for the logout's answer (or its time-out), so
+    // that no two devices there listen to this computer at once.
+    if (m_commonHolder == s) {
+        LogoutAndWait(s, LOGOUT_WAIT, [this, s](const CFleetReply&) { ReleaseCommon(s); });
+    } else if (s->m_loggedIn) {
         Logout(s);
     }
-    ReleaseCommon(s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -105,6 +110,11 @@ void TFleetUDP::Logout(CFleetSession* s)
     Transmit(s, OP_LOGOUT, BuildLogoutRequest(m_engine->OwnMAC), 0, nullptr);
     s->m_loggedIn = false;
     ReleaseCommon(s);
+}
+
+void TFleetUDP::LogoutAndWait(CFleetSession* s, std::uint32_t timeout, CFleetSession::Done done)
+{
+    Submit(s, OP_LOGOUT, BuildLogoutRequest(m_engine->OwnMAC), timeout, std::move(done));
 }
 
 void TFleetUDP::GetConfig(CFleetSession* s, std::uint32_t timeout, CFleetSession::Done done)
@@ -285,6 +295,9 @@ bool TFleetUDP::Receive(
     case CMD_LOGOUT:
         reply.Result = DecodeResultReply(data, std::size_t(size));
         s->m_loggedIn = reply.Result == 0;
+        if (!s->m_loggedIn) {
+            ReleaseCommon(s);
+        }
         break;
     case CMD_GET_CONFIG:
         DecodeGetConfigReply(data, std::size_t(size), s->Ip, s->Wl, s->Mode);

@@ -88,6 +88,9 @@ public:
     // one replaces the one waiting, whose done is not called.
     void Login(CFleetSession* s, std::uint32_t timeout, CFleetSession::Done done);
     void Logout(CFleetSession* s); // without waiting
+    // A logout that waits for its answer: a device on the common port that answers gives the
+    // port up, so another device's exchange can run while this one pauses.
+    void LogoutAndWait(CFleetSession* s, std::uint32_t timeout, CFleetSession::Done done);
     void GetConfig(CFleetSession* s, std::uint32_t timeout, CFleetSession::Done done);
     void IPSetting(
         CFleetSession* s, const tag_IP_CONFIG& ip, std::uint32_t timeout, CFleetSession::Done done);

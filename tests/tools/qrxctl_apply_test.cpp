@@ -218,6 +218,127 @@ TEST_F(QrxCtlApplyTest, FailingDevicesDoNotStopTheOthers)
             QStringLiteral("dev=4 set_ip") }));
 }
 
+// Seven devices four at a time: the mixed entries configured beside a device that refuses the
+// password, one that drops its writes and one whose read-back differs; one entry names a device
+// that is not there. Every row is right and the failures stop nobody.
+TEST_F(QrxCtlApplyTest, MixedFleetSideBySideWithFaults)
+{
+    StartSim(7, R"({"devices":[{},{},{},{},
+        {"faults":{"login":{"result":0}}},
+        {"faults":{"set_ip":{"drop":"all"},"set_wireless":{"drop":"all"}}},
+        {"faults":{"set_wireless":{"ignore":true}}}]})");
+    const QByteArray inventory = R"({
+      "defaults": { "mode": "ap" },
+      "devices": [
+        { "mac": "02:51:52:00:00:01",
+          "ip": { "mode": "static", "address": "192.168.5.21", "mask": "255.255.255.0", "gateway": "192.168.5.1" },
+          "wireless": { "ssid": "office", "security": "wpa-psk", "key": "psk-SECRET-123", "wpa-mode": "wpa2" } },
+        { "mac": "02:51:52:00:00:02", "mode": "bridge", "wireless": { "ssid": "uplink", "security": "none" } },
+        { "mac": "02:51:52:00:00:03", "ip": { "mode": "dhcp" }, "wireless": { "ssid": "plain" } },
+        { "mac": "02:51:52:00:00:04", "wireless": { "ssid": "lab", "security": "wep", "key": "wepSECRET1234" } },
+        { "mac": "02:51:52:00:00:05", "wireless": { "ssid": "five" } },
+        { "mac": "02:51:52:00:00:06", "ip": { "mode": "dhcp" }, "wireless": { "ssid": "six" } },
+        { "mac": "02:51:52:00:00:07", "wireless": { "ssid": "seven" } },
+        { "mac": "02:51:52:00:00:09", "ip": { "mode": "dhcp" } }
+      ]
+    })";
+    const CtlRun r = Apply(inventory,
+        { QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("4"),
+            QStringLiteral("--retries"), QStringLiteral("1") });
+    EXPECT_EQ(r.Code, 1) << r.ErrText().toStdString();
+    const QJsonObject rows = Rows(r);
+    EXPECT_EQ(rows.size(), 8);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(Result(rows, k), QStringLiteral("configured")) << k;
+    }
+    struct Failure
+    {
+        int device;
+        const char* result;
+        const char* message;
+    };
+    const Failure failures[] = {
+        { 5, "failed", "login" },
+        { 6, "failed", "Unable to connect to the device." },
+        { 7, "failed", "read-back differs: profile \"wireless\" none" },
+        { 9, "missing", "did not answer the discovery" },
+    };
+    for (const Failure& f : failures) {
+        const QJsonObject row = rows.value(Mac(f.device)).toObject();
+        EXPECT_EQ(row.value(QStringLiteral("result")).toString(), QString::fromLatin1(f.result)) << f.device;
+        EXPECT_TRUE(row.value(QStringLiteral("message")).toString().contains(QString::fromUtf8(f.message)))
+            << f.device << " " << row.value(QStringLiteral("message")).toString().toStdString();
+    }
+    EXPECT_EQ(r.Json().object().value(QStringLiteral("done")).toInt(), 4);
+    EXPECT_EQ(r.Json().object().value(QStringLiteral("failed")).toInt(), 4);
+    // Device 6 got its IP write, once more after a new login and once for the retry; device 5 none.
+    EXPECT_EQ(ByDevice(Writes()),
+        QStringList({ QStringLiteral("dev=1 set_ip"), QStringLiteral("dev=1 set_wireless"),
+            QStringLiteral("dev=2 set_mode"), QStringLiteral("dev=2 station_set"),
+            QStringLiteral("dev=3 set_ip"), QStringLiteral("dev=3 set_wireless"),
+            QStringLiteral("dev=4 set_wireless"), QStringLiteral("dev=6 set_ip"),
+            QStringLiteral("dev=6 set_ip"), QStringLiteral("dev=7 set_wireless") }));
+    EXPECT_FALSE(r.OutText().contains(QStringLiteral("SECRET")));
+    EXPECT_FALSE(r.ErrText().contains(QStringLiteral("SECRET")));
+
+    // The plain report: a heading and one row per device, the failures with their message.
+    const CtlRun plain = Apply(inventory, { QStringLiteral("--jobs"), QStringLiteral("8") });
+    EXPECT_EQ(plain.Code, 1);
+    const QStringList lines = plain.OutText().trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 9) << plain.OutText().toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("MAC")));
+    for (int k : { 1, 2, 3, 4, 5, 6, 7, 9 }) {
+        EXPECT_EQ(lines.filter(Mac(k)).size(), 1) << k;
+    }
+    EXPECT_TRUE(plain.ErrText().contains(QStringLiteral("apply: 4 done, 4 failed, 0 left")))
+        << plain.ErrText().toStdString();
+}
+
+// Devices that name a port of their own are talked to side by side: with every configuration
+// read held back by the device, all of them are asked before any of them is written to. One at a
+// time, the first device is done before the next is asked.
+TEST_F(QrxCtlApplyTest, RequestsToDifferentDevicesOverlap)
+{
+    constexpr int kDevices = 4;
+    QByteArray config = R"({"defaults":{"faults":{"get_config":{"delay_ms":2000}}},"devices":[)";
+    for (int k = 1; k <= kDevices; ++k) {
+        config += (k > 1 ? "," : "") + QByteArray(R"({"login_port":)") + QByteArray::number(47000 + k) + "}";
+    }
+    config += "]}";
+    StartSim(kDevices, config);
+    const QByteArray inventory = R"({"devices":[{"mac":"*","ip":{"mode":"dhcp"}}]})";
+    for (const int jobs : { kDevices, 1 }) {
+        const CtlRun r = Apply(inventory, { QStringLiteral("--jobs"), QString::number(jobs) });
+        EXPECT_EQ(r.Code, 0) << r.ErrText().toStdString();
+        sim.Settle();
+        // The order in which the devices were asked for their configuration and written to.
+        QStringList order;
+        for (const QString& line : sim.Lines().mid(seen)) {
+            if (line.startsWith(QStringLiteral("REQ ")) && !line.contains(QStringLiteral("dev=all"))) {
+                const QString key
+                    = line.mid(line.indexOf(QStringLiteral(" key=")) + 5).section(QLatin1Char(' '), 0, 0);
+                if (key == u"get_config" || key == u"set_ip") {
+                    order.push_back(key);
+                }
+            }
+        }
+        seen = int(sim.Lines().size());
+        const qsizetype firstWrite = order.indexOf(QStringLiteral("set_ip"));
+        ASSERT_GE(firstWrite, 0) << jobs;
+        if (jobs > 1) {
+            EXPECT_EQ(firstWrite, kDevices) << order.join(QLatin1Char(' ')).toStdString();
+        } else {
+            EXPECT_EQ(firstWrite, 1) << order.join(QLatin1Char(' ')).toStdString();
+        }
+        // The next run starts from the factory state again.
+        if (jobs > 1) {
+            sim.Stop();
+            StartSim(kDevices, config);
+            seen = 0;
+        }
+    }
+}
+
 // The password of the entries without one comes from --password-file; a file that cannot be read
 // is a usage error before anything is sent.
 TEST_F(QrxCtlApplyTest, PasswordFile)

@@ -200,7 +200,7 @@ void CApplyRun::ModeRead(CApplyJob& job)
         if (r.TimedOut) {
             Fail(job, MessageText(msg::ER_CONNECT, msg::ER_CONNECTText));
         } else {
-            PauseThen(job, PUMPED_PAUSE, &CApplyRun::ModeCheck);
+            PauseAside(job, &CApplyRun::ModeCheck);
         }
     });
 }
@@ -323,7 +323,7 @@ void CApplyRun::OnWriteReply(CApplyJob& job, const CFleetReply& r)
     } else if (r.Result == 0) {
         Fail(job, MessageText(msg::ER_CONNECT, msg::ER_CONNECTText));
     } else {
-        PauseThen(job, PUMPED_PAUSE, &CApplyRun::WriteRead);
+        PauseAside(job, &CApplyRun::WriteRead);
     }
 }
 
@@ -352,6 +352,39 @@ void CApplyRun::PauseThen(CApplyJob& job, std::uint32_t ms, void (CApplyRun::*ne
     };
     job.Pause->SetInterval(ms);
     job.Pause->SetEnabled(true);
+}
+
+void CApplyRun::PauseAside(CApplyJob& job, void (CApplyRun::*next)(CApplyJob&))
+{
+    if (job.Session->OwnPort() || !job.Session->LoggedIn()) {
+        PauseThen(job, PUMPED_PAUSE, next);
+        return;
+    }
+    job.ResumeNext = next;
+    m_fleet->LogoutAndWait(job.Session, LOGIN_WAIT,
+        [this, &job](const CFleetReply&) { PauseThen(job, PUMPED_PAUSE, &CApplyRun::ResumeStep); });
+}
+
+void CApplyRun::ResumeStep(CApplyJob& job)
+{
+    Resume(job, job.ResumeNext);
+}
+
+void CApplyRun::Resume(CApplyJob& job, void (CApplyRun::*next)(CApplyJob&))
+{
+    if (job.Session->LoggedIn()) {
+        (this->*next)(job);
+        return;
+    }
+    m_fleet->Login(job.Session, LOGIN_WAIT, [this, &job, next](const CFleetReply& r) {
+        if (r.TimedOut && job.LoginRetries-- > 0) {
+            Resume(job, next);
+        } else if (r.TimedOut || r.Result == 0) {
+            Fail(job, MessageText(msg::ER_CONNECT, msg::ER_CONNECTText));
+        } else {
+            (this->*next)(job);
+        }
+    });
 }
 
 void CApplyRun::Fail(CApplyJob& job, const QString& message)

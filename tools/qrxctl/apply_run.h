@@ -44,6 +44,8 @@ struct CApplyPlan
     QString Error; // an entry the device's state makes impossible
 };
 
+class CApplyRun;
+
 struct CApplyJob
 {
     const tag_DEV_INFO* Device = nullptr;
@@ -55,6 +57,7 @@ struct CApplyJob
     // The write in progress and its policy.
     std::function<void(CApplyJob& job)> SendWrite;
     std::function<void(CApplyJob& job)> AfterWrite;
+    void (CApplyRun::*ResumeNext)(CApplyJob&) = nullptr;
     bool RetryLogin = false;
     int WriteRetries = 0, LoginRetries = 0, ReadRetries = 0;
     std::unique_ptr<TTimer> Pause;
@@ -118,6 +121,11 @@ private:
     void OnWriteReply(CApplyJob& job, const CFleetReply& reply);
     void WriteRead(CApplyJob& job);
     void PauseThen(CApplyJob& job, std::uint32_t ms, void (CApplyRun::*next)(CApplyJob&));
+    // A pause after a write: a device on the common port is logged out for it (so that the
+    // others' exchanges go on meanwhile) and logged in again before next.
+    void PauseAside(CApplyJob& job, void (CApplyRun::*next)(CApplyJob&));
+    void Resume(CApplyJob& job, void (CApplyRun::*next)(CApplyJob&));
+    void ResumeStep(CApplyJob& job);
     void Fail(CApplyJob& job, const QString& message);
     void End(CApplyJob& job, const QString& result);
 
