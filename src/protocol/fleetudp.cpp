@@ -246,8 +246,11 @@ bool TFleetUDP::Receive(
     ctx.SocketMACs = own;
     ctx.OwnMAC = m_engine->OwnMAC;
     ctx.PeerMAC = BROADCAST_MAC;
-    if (!data || size < 0 || CheckReceivedPacket(data, std::size_t(size), ctx) != RecvCheck::Ok) {
+    if (!data || size < 0) {
         return true;
+    }
+    if (CheckReceivedPacket(data, std::size_t(size), ctx) != RecvCheck::Ok) {
+        return true; // the check wrote its log line
     }
     const std::uint8_t cmd = data[HDR_CMD];
     if (cmd == CMD_DISCOVER) {
