@@ -102,6 +102,34 @@ protected:
         return writes;
     }
 
+    // A request names no device: on the common port no device may be logged in while another
+    // logs in. The first login the emulator saw while another device was still logged in, or empty.
+    QString LoginWhileAnotherIsIn(int from, const QList<int>& refused)
+    {
+        sim.Settle();
+        QList<int> in;
+        for (const QString& line : sim.Lines().mid(from)) {
+            if (!line.startsWith(QStringLiteral("REQ dev="))) {
+                continue;
+            }
+            const int dev = line.section(QLatin1Char(' '), 1, 1).mid(4).toInt();
+            const QString key
+                = line.mid(line.indexOf(QStringLiteral(" key=")) + 5).section(QLatin1Char(' '), 0, 0);
+            if (key == u"login") {
+                in.removeAll(dev);
+                if (!in.isEmpty()) {
+                    return line;
+                }
+                if (!refused.contains(dev)) {
+                    in.push_back(dev);
+                }
+            } else if (key == u"logout") {
+                in.removeAll(dev);
+            }
+        }
+        return {};
+    }
+
     CLoopbackNamespace ns { QStringLiteral("qrxA_") };
     CApSim sim;
     QTemporaryDir dir;
@@ -271,6 +299,7 @@ TEST_F(QrxCtlApplyTest, MixedFleetSideBySideWithFaults)
     }
     EXPECT_EQ(r.Json().object().value(QStringLiteral("done")).toInt(), 4);
     EXPECT_EQ(r.Json().object().value(QStringLiteral("failed")).toInt(), 4);
+    EXPECT_EQ(LoginWhileAnotherIsIn(seen, { 5 }), QString());
     // Device 6 got its IP write, once more after a new login and once for the retry; device 5 none.
     EXPECT_EQ(ByDevice(Writes()),
         QStringList({ QStringLiteral("dev=1 set_ip"), QStringLiteral("dev=1 set_wireless"),
@@ -310,7 +339,8 @@ TEST_F(QrxCtlApplyTest, RequestsToDifferentDevicesOverlap)
     for (const int jobs : { kDevices, 1 }) {
         const CtlRun r = Apply(inventory, { QStringLiteral("--jobs"), QString::number(jobs) });
         EXPECT_EQ(r.Code, 0) << r.ErrText().toStdString();
-        sim.Settle();
+        // Devices on ports of their own stay logged in side by side; one at a time they do not.
+        EXPECT_EQ(LoginWhileAnotherIsIn(seen, {}).isEmpty(), jobs == 1) << jobs;
         // The order in which the devices were asked for their configuration and written to.
         QStringList order;
         for (const QString& line : sim.Lines().mid(seen)) {
