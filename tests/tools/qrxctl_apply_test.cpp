@@ -339,8 +339,12 @@ TEST_F(QrxCtlApplyTest, RequestsToDifferentDevicesOverlap)
     for (const int jobs : { kDevices, 1 }) {
         const CtlRun r = Apply(inventory, { QStringLiteral("--jobs"), QString::number(jobs) });
         EXPECT_EQ(r.Code, 0) << r.ErrText().toStdString();
-        // Devices on ports of their own stay logged in side by side; one at a time they do not.
-        EXPECT_EQ(LoginWhileAnotherIsIn(seen, {}).isEmpty(), jobs == 1) << jobs;
+        // Devices on ports of their own stay logged in side by side. (One at a time, a logout on
+        // the device's port and the next login on the common port may reach the emulator in
+        // either order.)
+        if (jobs > 1) {
+            EXPECT_FALSE(LoginWhileAnotherIsIn(seen, {}).isEmpty());
+        }
         // The order in which the devices were asked for their configuration and written to.
         QStringList order;
         for (const QString& line : sim.Lines().mid(seen)) {
