@@ -1,3 +1,4 @@
+#include "controls/artwork_resources.h"
 #include "controls/imagebuttons.h"
 #include "controls/imagebuttons_paint.h"
 
@@ -57,7 +58,9 @@ QSize TBitmapBtn::FaceSize() const
     if (m_faces.isNull() || m_numFaces < 1) {
         return {};
     }
-    return { m_faces.width() / m_numFaces, m_faces.height() };
+    // In logical pixels: a strip of a high-density screen takes the size of its 1x sibling.
+    const QSize strip = LogicalSize(m_faces);
+    return { strip.width() / m_numFaces, strip.height() };
 }
 
 void TBitmapBtn::SetFaces(const QImage& img)
@@ -154,7 +157,9 @@ bool TBitmapBtn::DoShapeButton()
         return true;
     }
     setFixedSize(fs);
-    return ShapeToFace(m_faces.copy(0, 0, fs.width(), fs.height()), m_transColor, m_transTolerance);
+    // The first face in the strip's own pixels; its device pixel ratio goes with it.
+    return ShapeToFace(
+        m_faces.copy(0, 0, m_faces.width() / m_numFaces, m_faces.height()), m_transColor, m_transTolerance);
 }
 
 void TBitmapBtn::DoDrawButtonFace(QPainter& p, const TButtonDrawState& st)

@@ -303,4 +303,37 @@ TEST(TrifaceBtn, EmptyCaptionDrawsNoTextAndNoFocusRectangle)
     EXPECT_FALSE(anyDifferentFromFace) << "no text pixels without a caption";
 }
 
+// A face of a high-density screen (twice the pixels, device pixel ratio 2) sizes and shapes its
+// button in logical pixels exactly as its 1x sibling does; so does a strip of two such faces.
+TEST(ShapedButtons, FaceOfTwiceThePixelsKeepsTheLogicalSizeAndShape)
+{
+    const QImage one = RoundFace(Qt::blue);
+    const QImage pixels = one.scaled(one.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage two = pixels;
+    two.setDevicePixelRatio(2);
+    const QRegion expected = *RegionFromFace(one, qRgb(255, 0, 255), 0);
+    QWidget host;
+    host.resize(200, 100);
+
+    auto* triface = new TTrifaceBtn(&host);
+    triface->SetFace(two);
+    triface->SetAutoShape(true);
+    EXPECT_EQ(triface->size(), one.size());
+    EXPECT_EQ(triface->sizeHint(), one.size());
+    EXPECT_EQ(triface->mask(), expected);
+    triface->SetBounds(5, 6, 100, 50);
+    EXPECT_EQ(triface->geometry(), QRect(QPoint(5, 6), one.size()));
+
+    QImage strip(two.width() * 2, two.height(), QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    QPainter(&strip).drawImage(0, 0, pixels);
+    strip.setDevicePixelRatio(2);
+    auto* bitmap = new TBitmapBtn(&host);
+    bitmap->SetFaces(strip);
+    bitmap->SetAutoShape(true);
+    EXPECT_EQ(bitmap->FaceSize(), one.size());
+    EXPECT_EQ(bitmap->size(), one.size());
+    EXPECT_EQ(bitmap->mask(), expected);
+}
+
 } // namespace
