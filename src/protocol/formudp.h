@@ -38,9 +38,6 @@ public:
     bool SendDiscover(std::uint32_t timeout, bool reinit);
     bool SendLogin(std::uint32_t timeout);
     bool SendLogout(std::uint32_t timeout);
-    // Accepts answers from any device again, as a discovery does, so that another device of the
-    // last discovery can be logged in without a new one.
-    void ForgetPeer();
     bool SendGetConfig(std::uint32_t timeout);
     bool SendGetMode(std::uint32_t timeout);
     bool SendIPSetting(std::uint32_t timeout);

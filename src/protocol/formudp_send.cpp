@@ -84,12 +84,6 @@ bool TFormUDP::SendDiscover(std::uint32_t timeout, bool reinit)
     return SendRequest(OP_DISCOVER, BuildDiscoverRequest(OwnMAC), timeout);
 }
 
-void TFormUDP::ForgetPeer()
-{
-    PeerMAC = BROADCAST_MAC;
-    DestPort = DEVICE_PORT;
-}
-
 bool TFormUDP::SendLogin(std::uint32_t timeout)
 {
     DebugPrint("TFormUDP::SendLogin()");
