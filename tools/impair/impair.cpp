@@ -285,11 +285,17 @@ int main(int argc, char** argv)
                     continue;
                 }
                 ++c.Datagrams;
-                const char* what = "";
+                // The command byte of a setup datagram (it travels in plain), so a reader of the
+                // verbose lines can tell which requests the network lost or repeated.
+                const int command = length >= 18 && std::memcmp(frame.data() + offset, "SWP12345", 8) == 0
+                    ? frame[offset + 15]
+                    : -1;
+                const char* direction = in == 0 ? "a-to-b" : "b-to-a";
+                std::string what;
                 if (percent(random) < imp.Loss) {
                     ++c.Lost;
                     if (verbose) {
-                        std::printf("IMPAIR %s lost\n", in == 0 ? "a-to-b" : "b-to-a");
+                        std::printf("IMPAIR %s lost cmd=%d\n", direction, command);
                     }
                     continue;
                 }
@@ -297,14 +303,14 @@ int main(int argc, char** argv)
                 if (percent(random) < imp.Duplicate) {
                     copies = 2;
                     ++c.Duplicated;
-                    what = " duplicated";
+                    what += " duplicated";
                 }
                 if (length > 0 && percent(random) < imp.Corrupt) {
                     const std::size_t bit
                         = std::uniform_int_distribution<std::size_t>(0, length * 8 - 1)(random);
                     frame[offset + bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
                     ++c.Corrupted;
-                    what = " corrupted";
+                    what += " corrupted";
                 }
                 for (int k = 0; k < copies; ++k) {
                     std::int64_t delay = imp.DelayMs;
@@ -323,8 +329,8 @@ int main(int argc, char** argv)
                             std::make_pair(NowMs() + delay, sequence++), std::make_pair(out, frame));
                     }
                 }
-                if (verbose && *what) {
-                    std::printf("IMPAIR %s%s\n", in == 0 ? "a-to-b" : "b-to-a", what);
+                if (verbose && !what.empty()) {
+                    std::printf("IMPAIR %s%s cmd=%d\n", direction, what.c_str(), command);
                 }
             }
         }
