@@ -47,7 +47,7 @@ namespace e2e {
 // CLoopbackCapture
 // ---------------------------------------------------------------------------------------------
 
-CLoopbackCapture::CLoopbackCapture()
+CLoopbackCapture::CLoopbackCapture(const char* adapter)
 {
     if (!pagetest::EnterPrivateNetwork()) {
         return; // never listen on the host's interfaces
@@ -59,7 +59,7 @@ CLoopbackCapture::CLoopbackCapture()
     sockaddr_ll at {};
     at.sll_family = AF_PACKET;
     at.sll_protocol = htons(ETH_P_IP);
-    at.sll_ifindex = int(if_nametoindex("lo"));
+    at.sll_ifindex = int(if_nametoindex(adapter));
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -39,12 +39,12 @@ using pagetest::WaitFor;
 // The administrator password of the emulated devices in the walks.
 inline const QString kPassword = QStringLiteral("Zq7-adm1n-Secret");
 
-// Every UDP datagram seen on loopback while the object lives (a packet socket of the private
-// network namespace; inactive when the process may not open one).
+// Every UDP datagram seen on loopback (or on the named adapter) while the object lives (a packet
+// socket of the private network namespace; inactive when the process may not open one).
 class CLoopbackCapture
 {
 public:
-    CLoopbackCapture();
+    explicit CLoopbackCapture(const char* adapter = "lo");
     ~CLoopbackCapture();
     bool Active() const { return m_fd >= 0; }
     // Reads what is waiting; the UDP payloads seen so far.

@@ -143,7 +143,13 @@ bool CApsim::Start(int devices, const QString& configJson, double timeScale, con
     m_lines.clear();
     m_partial.clear();
     m_mark = 0;
-    m_proc.start(QStringLiteral(QRX_APSIM_EXE), args);
+    if (m_launcher.isEmpty()) {
+        m_proc.start(QStringLiteral(QRX_APSIM_EXE), args);
+    } else {
+        // The launcher execs the emulator in its place, so the child's id stays the emulator's.
+        m_proc.start(
+            m_launcher.front(), m_launcher.mid(1) + QStringList { QStringLiteral(QRX_APSIM_EXE) } + args);
+    }
     if (!m_proc.waitForStarted(10000)) {
         return false;
     }

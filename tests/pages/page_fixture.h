@@ -86,6 +86,8 @@ public:
     // and further arguments; waits for its READY line. False when it did not start.
     bool Start(int devices, const QString& configJson = {}, double timeScale = 0.05,
         const QStringList& extraArgs = {});
+    // Runs the emulator through a launcher (for example "ip netns exec NAME") from the next Start.
+    void SetLauncher(const QStringList& launcher) { m_launcher = launcher; }
     // SIGTERM and wait.
     void Stop();
     bool Running() const;
@@ -109,6 +111,7 @@ private:
     void Collect();
 
     QProcess m_proc;
+    QStringList m_launcher;
     QTemporaryDir m_dir;
     QStringList m_lines;
     QString m_partial;
