@@ -92,7 +92,7 @@ bool CSoakFixture::BackToDeviceList(CWalkResult& r)
             return false;
         }
         Click(back);
-        Settle();
+        WaitEngineIdle(30000);
         if (Shown() == page) {
             r.Violations << QStringLiteral("Back did nothing on %1: the program no longer responds")
                                 .arg(PageNameOf(page));
