@@ -110,6 +110,10 @@ public:
     std::uint16_t DestPort = 0;
     bool LoggedIn = false;
     QString LastLocalIP;
+    // Whether the last login, logout or set-config reply taken carried a well-formed result item
+    // (its items ran to the payload's end): a result 0 without one came from a reply damaged on
+    // the way, not from the device's refusal. The pages treat both alike; qrxctl retries the former.
+    bool LastResultReadable = true;
 
 private:
     // The common end of every request: PendingOp, SendPacket, the wait timer.

@@ -176,7 +176,7 @@ void TFormUDP::RecvLogin(const std::uint8_t* data, int size)
     }
     TimerWait->SetEnabled(false);
     PendingOp = OP_NONE;
-    const LoginReply reply = DecodeLoginReply(data, std::size_t(size));
+    const LoginReply reply = DecodeLoginReply(data, std::size_t(size), &LastResultReadable);
     LoggedIn = reply.Result != 0;
     if (LoggedIn) {
         PeerMAC = MacFromBytes(data + HDR_MAC);
@@ -196,7 +196,7 @@ void TFormUDP::RecvLogout(const std::uint8_t* data, int size)
     }
     TimerWait->SetEnabled(false);
     PendingOp = OP_NONE;
-    const int result = DecodeResultReply(data, std::size_t(size));
+    const int result = DecodeResultReply(data, std::size_t(size), &LastResultReadable);
     LoggedIn = result == 0;
     PostToMain(UM_UDP_RECV, OP_LOGOUT, result);
 }
@@ -229,7 +229,7 @@ void TFormUDP::RecvSetConfig(const std::uint8_t* data, int size)
         DebugPrint("  ignore data");
         return;
     }
-    const int result = DecodeResultReply(data, std::size_t(size));
+    const int result = DecodeResultReply(data, std::size_t(size), &LastResultReadable);
     PostToMain(UM_UDP_RECV, WPARAM(PendingOp), result);
     TimerWait->SetEnabled(false);
     PendingOp = OP_NONE;

@@ -339,8 +339,9 @@ TEST_F(QrxCtlTest, SetIpSilentTwiceFails)
     EXPECT_EQ(sim.Requests(QStringLiteral("login")).size(), 2);
 }
 
-// qrxctl's own retries (default 3): a discovery, a login, a read or a write that met a time-out
-// is sent again; a refusal is final, and a WPS run is not started again.
+// qrxctl's own retries (default 3): a discovery, a login, a read or a write that met a time-out,
+// or whose reply came damaged, is sent again; a refusal is final, and a WPS run is not started
+// again.
 TEST_F(QrxCtlTest, DefaultRetriesSendAgainAfterTimeOuts)
 {
     struct Case
@@ -367,6 +368,11 @@ TEST_F(QrxCtlTest, DefaultRetriesSendAgainAfterTimeOuts)
             "set_ip", 3 },
         { "write silent", R"({"set_ip":{"drop":"all"}})", Keys({ "set-ip", "dhcp" }), 1, {}, "set_ip", 4 },
         { "write refused", R"({"set_ip":{"result":0}})", Keys({ "set-ip", "dhcp" }), 1, {}, "set_ip", 1 },
+        // A reply damaged on the way (its result item cut off) is not a refusal: sent again.
+        { "login damaged", R"({"login":{"truncate_tlv":true}})", Keys({ "show" }), 1, {}, "login", 4 },
+        { "login refused", R"({"login":{"result":0}})", Keys({ "show" }), 1, {}, "login", 1 },
+        { "write damaged", R"({"set_ip":{"truncate_tlv":true}})", Keys({ "set-ip", "dhcp" }), 1, {}, "set_ip",
+            4 },
         { "wps silent", R"({"wps_pbc":{"drop":"all"}})", Keys({ "wps", "pbc" }), 1, {}, "wps_pbc", 2 },
     };
     for (const Case& c : cases) {

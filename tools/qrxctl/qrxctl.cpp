@@ -60,8 +60,21 @@ TQrxCtl::~TQrxCtl()
 // Messages and exchanges
 // ---------------------------------------------------------------------------------------------
 
+bool TQrxCtl::RetriedAsLost(int op)
+{
+    // Not a WPS request: a run is never started twice.
+    return op == OP_LOGIN || op == OP_IP_SETTING || op == OP_WL_SETTING || op == OP_SET_MODE
+        || op == OP_WL_STATION_SETTING;
+}
+
 LRESULT TQrxCtl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == UM_UDP_RECV && lParam == 0 && !Engine->LastResultReadable && RetriedAsLost(int(wParam))) {
+        // A reply damaged on the way reads as result 0: it is taken as lost, so the retries of
+        // its request apply, and not as the device's refusal.
+        DebugPrint("TQrxCtl::WndProc damaged reply to %d taken as lost", int(wParam));
+        msg = UM_UDP_TIMEOUT;
+    }
     if (msg == UM_UDP_RECV || msg == UM_UDP_TIMEOUT || msg == UM_UDP_EVENT) {
         if (Open && Current) {
             const Handler handler = Current; // the handler may end the exchange

@@ -44,6 +44,9 @@ public:
 private:
     using Handler = std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)>;
 
+    // The requests whose damaged reply counts as lost (sent again by the retries).
+    static bool RetriedAsLost(int op);
+
     // The progress dialog's part: runs start on the first turn of the loop, hands the engine's
     // messages to handler until the result is set (1 success, 2 failure) or the 300 s guard
     // ends it with failure.

@@ -241,13 +241,15 @@ bool DecodeDiscoverReply(const std::uint8_t* data, std::size_t size, tag_DEV_INF
     return reader.ItemCount() > 0;
 }
 
-LoginReply DecodeLoginReply(const std::uint8_t* data, std::size_t size)
+LoginReply DecodeLoginReply(const std::uint8_t* data, std::size_t size, bool* readable)
 {
     LoginReply reply;
     TlvReader reader(Payload(data, size));
     Tlv item;
+    bool result = false;
     while (reader.Next(item)) {
         if (item.Type == TLVTYPE_OTHER_RESULT) {
+            result = item.Len == 1;
             reply.Result = item.U8();
             CodecLog("  Result=%d", reply.Result);
         } else if (item.Type == TLVTYPE_OTHER_PORT) {
@@ -256,19 +258,27 @@ LoginReply DecodeLoginReply(const std::uint8_t* data, std::size_t size)
             CodecLog("  Port=%d", static_cast<int>(reply.Port));
         }
     }
+    if (readable) {
+        *readable = result && !reader.Truncated();
+    }
     return reply;
 }
 
-int DecodeResultReply(const std::uint8_t* data, std::size_t size)
+int DecodeResultReply(const std::uint8_t* data, std::size_t size, bool* readable)
 {
     int result = 0;
+    bool found = false;
     TlvReader reader(Payload(data, size));
     Tlv item;
     while (reader.Next(item)) {
         if (item.Type == TLVTYPE_OTHER_RESULT) {
+            found = item.Len == 1;
             result = item.U8();
             CodecLog("  Result=%d", result);
         }
+    }
+    if (readable) {
+        *readable = found && !reader.Truncated();
     }
     return result;
 }

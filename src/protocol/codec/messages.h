@@ -61,10 +61,12 @@ struct LoginReply
     std::uint16_t Port = 0;
 };
 // "  Result=%d", "  Port=%d".
-LoginReply DecodeLoginReply(const std::uint8_t* data, std::size_t size);
+// readable (when given): the items ran to the payload's end and held a one-byte result, so a 0 is
+// the device's refusal and not a reply damaged on the way.
+LoginReply DecodeLoginReply(const std::uint8_t* data, std::size_t size, bool* readable = nullptr);
 
 // Logout and set-config replies (commands 2, 4, 9): the result byte, 0 when absent ("  Result=%d").
-int DecodeResultReply(const std::uint8_t* data, std::size_t size);
+int DecodeResultReply(const std::uint8_t* data, std::size_t size, bool* readable = nullptr);
 
 // Get-config reply (whole configuration or the mode alone): each item goes to the as-read
 // configuration or the device mode with its log line; unknown items log "  TLV=0x%X".
