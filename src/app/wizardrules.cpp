@@ -2,6 +2,8 @@
 
 #include "app/validation.h"
 
+#include <cstring>
+
 int ProposedWepAuth(bool apMode, int storedAuth)
 {
     if (!apMode) {
@@ -24,6 +26,34 @@ QString GatewayDisplayText(std::uint32_t gateway)
         return {};
     }
     return CIpBoxes::FromValue(gateway).Text();
+}
+
+bool IpConfigHolds(const tag_IP_CONFIG& read, const tag_IP_CONFIG& written)
+{
+    if (read.IP_MODE != written.IP_MODE) {
+        return false;
+    }
+    if (written.IP_MODE == 1) {
+        return true; // the device's own address comes from its DHCP server
+    }
+    auto gateway = [](std::uint32_t g) { return g == 0xFFFFFFFFu ? 0u : g; };
+    return read.LAN_IP == written.LAN_IP && read.LAN_NETMASK == written.LAN_NETMASK
+        && gateway(read.LAN_GATEWAY) == gateway(written.LAN_GATEWAY);
+}
+
+bool WlConfigHolds(const tag_WL_CONFIG& read, const tag_WL_CONFIG& written)
+{
+    if (std::strncmp(read.WL_SSID, written.WL_SSID, sizeof read.WL_SSID) != 0
+        || read.WL_STD_CH != written.WL_STD_CH || read.WL_SECURITY_MODE != written.WL_SECURITY_MODE) {
+        return false;
+    }
+    if (written.WL_SECURITY_MODE == 1) {
+        return read.WL_WEPKEY_LEN == written.WL_WEPKEY_LEN && read.WL_AUTH_MODE == written.WL_AUTH_MODE;
+    }
+    if (written.WL_SECURITY_MODE == 2) {
+        return read.WL_WPA_MODE == written.WL_WPA_MODE && read.WL_WPA_CIPHER == written.WL_WPA_CIPHER;
+    }
+    return true;
 }
 
 CWpsStep WpsStatusStep(int code, bool apMode, bool startSeen, std::uint32_t sinceStart)

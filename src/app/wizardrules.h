@@ -5,6 +5,8 @@
 // a page selects what a function proposes and acts on a decision; the command line takes the
 // proposal as its default and acts on the same decision.
 
+#include "protocol/codec/records.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +33,19 @@ int ProposedWpaMode(bool apMode, int storedMode, int surveyAuth);
 // The gateway as the setup method page shows it: the empty text for 0 and 255.255.255.255 (no
 // gateway), the dotted address otherwise.
 QString GatewayDisplayText(std::uint32_t gateway);
+
+// ---------------------------------------------------------------------------------------------
+// Read-back after a write
+// ---------------------------------------------------------------------------------------------
+
+// Whether the configuration read back after a write holds what was written, in the items a device
+// reports: a write that a damaged datagram changed on the way reads back different, and the page
+// then fails as for a lost reply instead of claiming success. IP: the method, and for a fixed
+// address the address, mask and gateway (0 and 255.255.255.255 both meaning none). Wireless: the
+// SSID, the channel choice, the security mode and its WEP or WPA options (the keys are not read
+// back).
+bool IpConfigHolds(const tag_IP_CONFIG& read, const tag_IP_CONFIG& written);
+bool WlConfigHolds(const tag_WL_CONFIG& read, const tag_WL_CONFIG& written);
 
 // ---------------------------------------------------------------------------------------------
 // WPS runs

@@ -1,6 +1,9 @@
 #include "pages/accesskit.h"
 
+#include "app/debug.h"
+#include "app/globalvar.h"
 #include "app/validation.h"
+#include "app/wizardrules.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 #include "protocol/formudp.h"
@@ -139,7 +142,13 @@ void CIPSettingExchange::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             }
             break;
         case OP_GET_CONFIG:
-            CloseProgressDialog(Progress, 1);
+            // The address read back must be the one written: one changed on the way is no success.
+            if (IpConfigHolds(g_Var.DevIPConfig, g_Var.NewIPConfig)) {
+                CloseProgressDialog(Progress, 1);
+            } else {
+                DebugPrint("CIPSettingExchange::Handle read-back differs from the address written");
+                CloseProgressDialog(Progress, 2);
+            }
             break;
         default:
             break;

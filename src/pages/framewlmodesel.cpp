@@ -137,6 +137,7 @@ void TFrameWlModeSel::BtnNextClick()
 void TFrameWlModeSel::ApplyMode()
 {
     m_retryLogin = true;
+    m_wantedMode = g_Var.DeviceMode;
     const int result = acc::RunProgressDialog(this, m_progress, [this] { StartSetMode(); });
     if (result == 1) {
         PostWizard(WZ_NEXT);
@@ -191,6 +192,14 @@ LRESULT TFrameWlModeSel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         case OP_GET_CONFIG:
             // The device restarts its radio in the new mode before the wizard goes on.
             WaitWithMessages(SETTLE_WAIT);
+            if (g_Var.DeviceMode != m_wantedMode) {
+                // A mode changed on the way: no success, and the choice stays as it was made.
+                DebugPrint(
+                    "TFrameWlModeSel::WndProc read-back mode %d, written %d", g_Var.DeviceMode, m_wantedMode);
+                g_Var.DeviceMode = m_wantedMode;
+                acc::CloseProgressDialog(m_progress, 2);
+                break;
+            }
             SyncModeButtons();
             acc::CloseProgressDialog(m_progress, 1);
             break;

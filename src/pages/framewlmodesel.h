@@ -56,4 +56,5 @@ private:
 
     TFormProgress* m_progress = nullptr;
     bool m_retryLogin = false;
+    int m_wantedMode = 0; // the mode the change under way writes
 };

@@ -4,6 +4,7 @@
 #include "app/globalvar.h"
 #include "app/utils.h"
 #include "app/validation.h"
+#include "app/wizardrules.h"
 #include "controls/imagebuttons.h"
 #include "controls/smallcontrols.h"
 #include "pages/framewlprofkit.h"
@@ -295,7 +296,8 @@ void TFrameWlProfConfirm::EndProgress(int result)
 void TFrameWlProfConfirm::SendSettings()
 {
     if (FormUDP && FormUDP->LoggedIn) {
-        if (g_Var.DeviceMode == DEVICE_AP) {
+        m_apWrite = g_Var.DeviceMode == DEVICE_AP;
+        if (m_apWrite) {
             DebugPrint("DEVICE_AP");
             FormUDP->SendWlSetting(32000);
         } else {
@@ -332,7 +334,13 @@ LRESULT TFrameWlProfConfirm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
                     EndProgress(mrCancel);
                 }
             } else if (op == OP_GET_CONFIG) {
-                EndProgress(mrOk);
+                // The profile read back must be the one written (the station profile of a bridge
+                // is not read back): one changed on the way is no success.
+                const bool holds = !m_apWrite || WlConfigHolds(g_Var.DevWlConfig, g_Var.NewWlConfig);
+                if (!holds) {
+                    DebugPrint("TFrameWlProfConfirm::WndProc read-back differs from the profile written");
+                }
+                EndProgress(holds ? mrOk : mrCancel);
             }
         } else {
             if (setOp) {

@@ -122,4 +122,5 @@ private:
     QList<TRow> WirelessRows() const;
 
     TFormProgress* m_progress = nullptr;
+    bool m_apWrite = false; // the write under way is the access point's profile
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(WizardRules, SecurityProposals)
@@ -45,6 +47,81 @@ TEST(WizardRules, GatewayShownEmptyWithoutAGateway)
     EXPECT_EQ(GatewayDisplayText(0xFFFFFFFFu), QString());
     EXPECT_EQ(GatewayDisplayText(0xC0A80101u), QStringLiteral("192.168.1.1"));
     EXPECT_EQ(GatewayDisplayText(0xFFFFFFFEu), QStringLiteral("255.255.255.254"));
+}
+
+// A write whose datagram was changed on the way reads back different: each changed item that a
+// device reports makes the write no success; what a device does not report (keys, DNS, a DHCP
+// device's own address) and the two spellings of "no gateway" do not.
+TEST(WizardRules, ReadBackHoldsWhatWasWritten)
+{
+    tag_IP_CONFIG ip;
+    ip.IP_MODE = 0;
+    ip.LAN_IP = 0xC0000273u; // 192.0.2.115
+    ip.LAN_NETMASK = 0xFFFFFF00u;
+    ip.LAN_GATEWAY = 0;
+    struct IpCase
+    {
+        const char* name;
+        void (*change)(tag_IP_CONFIG&);
+        bool holds;
+    };
+    const IpCase ipCases[] = {
+        { "same", [](tag_IP_CONFIG&) {}, true },
+        { "address bit", [](tag_IP_CONFIG& c) { c.LAN_IP ^= 0x80000000u; }, false },
+        { "mask bit", [](tag_IP_CONFIG& c) { c.LAN_NETMASK ^= 0x00400000u; }, false },
+        { "gateway", [](tag_IP_CONFIG& c) { c.LAN_GATEWAY = 0xC0000201u; }, false },
+        { "no gateway spelt all ones", [](tag_IP_CONFIG& c) { c.LAN_GATEWAY = 0xFFFFFFFFu; }, true },
+        { "method", [](tag_IP_CONFIG& c) { c.IP_MODE = 1; }, false },
+        { "DNS", [](tag_IP_CONFIG& c) { c.DNS1 = 0x08080808u; }, true },
+    };
+    for (const IpCase& c : ipCases) {
+        tag_IP_CONFIG read = ip;
+        c.change(read);
+        EXPECT_EQ(IpConfigHolds(read, ip), c.holds) << c.name;
+    }
+    tag_IP_CONFIG dhcp = ip;
+    dhcp.IP_MODE = 1;
+    tag_IP_CONFIG leased = dhcp;
+    leased.LAN_IP = 0x0A000005u;
+    EXPECT_TRUE(IpConfigHolds(leased, dhcp)) << "a DHCP device's own address";
+
+    tag_WL_CONFIG wl;
+    std::strcpy(wl.WL_SSID, "soak-296");
+    wl.WL_SECURITY_MODE = 2;
+    wl.WL_WPA_MODE = 1;
+    wl.WL_WPA_CIPHER = 1;
+    std::strcpy(wl.WL_WPA_PSK, "passphrase");
+    struct WlCase
+    {
+        const char* name;
+        void (*change)(tag_WL_CONFIG&);
+        bool holds;
+    };
+    const WlCase wlCases[] = {
+        { "same", [](tag_WL_CONFIG&) {}, true },
+        { "SSID bit", [](tag_WL_CONFIG& c) { c.WL_SSID[7] = '2'; }, false },
+        { "channel", [](tag_WL_CONFIG& c) { c.WL_STD_CH = 6; }, false },
+        { "security", [](tag_WL_CONFIG& c) { c.WL_SECURITY_MODE = 0; }, false },
+        { "WPA mode", [](tag_WL_CONFIG& c) { c.WL_WPA_MODE = 0; }, false },
+        { "cipher", [](tag_WL_CONFIG& c) { c.WL_WPA_CIPHER = 2; }, false },
+        { "key (not read back)", [](tag_WL_CONFIG& c) { c.WL_WPA_PSK[0] = 0; }, true },
+        { "WEP options of a WPA profile", [](tag_WL_CONFIG& c) { c.WL_AUTH_MODE = 1; }, true },
+    };
+    for (const WlCase& c : wlCases) {
+        tag_WL_CONFIG read = wl;
+        c.change(read);
+        EXPECT_EQ(WlConfigHolds(read, wl), c.holds) << c.name;
+    }
+    tag_WL_CONFIG wep = wl;
+    wep.WL_SECURITY_MODE = 1;
+    wep.WL_WEPKEY_LEN = 1;
+    wep.WL_AUTH_MODE = 2;
+    tag_WL_CONFIG wepRead = wep;
+    wepRead.WL_AUTH_MODE = 0;
+    EXPECT_FALSE(WlConfigHolds(wepRead, wep)) << "WEP authentication";
+    wepRead = wep;
+    wepRead.WL_WEPKEY_LEN = 0;
+    EXPECT_FALSE(WlConfigHolds(wepRead, wep)) << "WEP key length";
 }
 
 TEST(WizardRules, WpsStatusSteersTheRun)
