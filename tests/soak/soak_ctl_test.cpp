@@ -193,7 +193,7 @@ TEST_F(CtlSoakTest, ShowSetWirelessAndApplyUnderImpairments)
             writes += q.Cmd == QStringLiteral("CMD_SET_CONFIG") ? 1 : 0;
         }
         const int allowed = (command == QStringLiteral("show") ? 0 : kRetries + 1)
-            + tally.DuplicatedRequests[4] + tally.Corrupted;
+            + tally.DuplicatedRequests[4] + tally.DamagedRequestCopies;
         if (writes > allowed) {
             wrong << QStringLiteral("%1 writes reached the device, at most %2").arg(writes).arg(allowed);
         }

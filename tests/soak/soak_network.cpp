@@ -217,6 +217,9 @@ CRelayTally CSoakNetwork::Tally()
         }
         if (l.contains(QLatin1String(" corrupted"))) {
             ++t.Corrupted;
+            if (l.startsWith(QLatin1String("IMPAIR a-to-b"))) {
+                t.DamagedRequestCopies += l.contains(QLatin1String(" duplicated")) ? 2 : 1;
+            }
         }
     }
     return t;

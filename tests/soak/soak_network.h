@@ -21,6 +21,9 @@ struct CRelayTally
     int Lost = 0, Duplicated = 0, Corrupted = 0;
     // Requests (towards the device) that the network sent twice, by command byte.
     int DuplicatedRequests[256] = {};
+    // Copies of damaged requests that reached the device (a damaged request may also have been
+    // repeated): each may read as any command there.
+    int DamagedRequestCopies = 0;
 };
 
 class CSoakNetwork

@@ -168,7 +168,7 @@ void CSoakFixture::CheckRequests(CWalkResult& r, const QString& what, const std:
     }
     const CRelayTally tally = m_net.Tally();
     // A request the relay damaged may reach the device as another command.
-    const int damaged = tally.Corrupted;
+    const int damaged = tally.DamagedRequestCopies;
     for (const auto& [cmd, count] : seen) {
         if (cmd < 0) {
             continue; // unreadable header: the relay's damage
