@@ -24,6 +24,13 @@ QString CWalkPlan::RoadText() const
 CImpairment CSoakPlan::DrawImpairment()
 {
     auto both = [](const QString& spec) { return QStringList { QStringLiteral("--both"), spec }; };
+    // Damage reaches the program only on the way back. On a real segment a datagram damaged on
+    // its way to the device dies at the device's UDP checksum, which is loss (drawn above); the
+    // relay sends without a checksum, so a damaged request would be taken by the emulator, and
+    // a damaged write key the device never reports back could not be told from the real one.
+    auto replies = [](const QString& spec, const QString& damage) {
+        return QStringList { QStringLiteral("--a-to-b"), spec, QStringLiteral("--b-to-a"), spec + damage };
+    };
     CImpairment i;
     switch (Uniform(0, 5)) {
     case 0:
@@ -40,7 +47,7 @@ CImpairment CSoakPlan::DrawImpairment()
         break;
     case 3:
         i.Kind = QStringLiteral("corrupt");
-        i.Args = both(QStringLiteral("corrupt=%1").arg(Uniform(3, 15)));
+        i.Args = QStringList { QStringLiteral("--b-to-a"), QStringLiteral("corrupt=%1").arg(Uniform(3, 15)) };
         break;
     case 4:
         i.Kind = QStringLiteral("delay");
@@ -49,13 +56,18 @@ CImpairment CSoakPlan::DrawImpairment()
     default: {
         i.Kind = QStringLiteral("mix");
         const int delay = Uniform(5, 30);
-        i.Args = both(QStringLiteral("loss=%1,duplicate=%2,corrupt=%3,delay=%4,jitter=%5,reorder=%6")
-                          .arg(Uniform(3, 15))
-                          .arg(Uniform(5, 20))
-                          .arg(Uniform(0, 5))
-                          .arg(delay)
-                          .arg(Uniform(0, delay))
-                          .arg(Uniform(10, 30)));
+        const int loss = Uniform(3, 15);
+        const int duplicate = Uniform(5, 20);
+        const int corrupt = Uniform(0, 5);
+        const int jitter = Uniform(0, delay);
+        const int reorder = Uniform(10, 30);
+        i.Args = replies(QStringLiteral("loss=%1,duplicate=%2,delay=%3,jitter=%4,reorder=%5")
+                             .arg(loss)
+                             .arg(duplicate)
+                             .arg(delay)
+                             .arg(jitter)
+                             .arg(reorder),
+            QStringLiteral(",corrupt=%1").arg(corrupt));
         break;
     }
     }
