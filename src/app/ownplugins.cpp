@@ -16,7 +16,7 @@ QString UseOwnQtPluginsOnly(const QString& programDir)
         return {};
     }
     const QDir dir(programDir);
-    const QString plugins = dir.absoluteFilePath(QStringLiteral("lib/plugins"));
+    QString plugins = dir.absoluteFilePath(QStringLiteral("lib/plugins"));
     if (!dir.exists(QStringLiteral("qt.conf")) || !QFileInfo(plugins).isDir()) {
         return {};
     }

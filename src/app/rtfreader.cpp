@@ -137,7 +137,7 @@ QString DecodePlain(QByteArray bytes)
     if (IsValidUtf8(bytes)) {
         return QString::fromUtf8(bytes);
     }
-    if (const QString big5 = DecodeBig5ByContent(bytes); !big5.isNull()) {
+    if (QString big5 = DecodeBig5ByContent(bytes); !big5.isNull()) {
         return big5;
     }
     return Decode1252(bytes);

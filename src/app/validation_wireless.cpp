@@ -62,7 +62,7 @@ const char* KeyErrorKey(int keyLength, bool hexFault)
 
 QString KeyErrorText(int keyLength, bool hexFault)
 {
-    const QString k = MessageText(msg::ER_WEPKey, msg::ER_WEPKeyText);
+    QString k = MessageText(msg::ER_WEPKey, msg::ER_WEPKeyText);
     const char* key = KeyErrorKey(keyLength, hexFault);
     if (!key || !g_Var.Ini) {
         return k;

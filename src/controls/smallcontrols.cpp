@@ -214,7 +214,7 @@ QString TEllipsisLabel::Elide(
             const QString tail = text.mid(cut);
             const QString head = text.left(cut);
             for (qsizetype n = head.size(); n >= 0; --n) {
-                const QString s = head.left(n) + dots + tail;
+                QString s = head.left(n) + dots + tail;
                 if (fm.horizontalAdvance(s) <= width) {
                     return s;
                 }
@@ -230,7 +230,7 @@ QString TEllipsisLabel::Elide(
             if (pos <= 0) {
                 break;
             }
-            const QString s = text.left(pos) + dots;
+            QString s = text.left(pos) + dots;
             if (fm.horizontalAdvance(s) <= width) {
                 return s;
             }
