@@ -28,7 +28,7 @@ QByteArray FieldBytes(const char* field, int size)
     }
     const void* nul = std::memchr(field, 0, static_cast<std::size_t>(size));
     const qsizetype n = nul ? static_cast<const char*>(nul) - field : size;
-    return QByteArray(field, n);
+    return { field, n };
 }
 
 CWireText TextToWire(const QString& text, int codePage)

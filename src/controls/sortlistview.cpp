@@ -409,7 +409,7 @@ QRect TSortListView::RowRect(const QTreeWidgetItem* item) const
     if (!cell.isValid()) {
         return {};
     }
-    return QRect(-horizontalScrollBar()->value(), cell.top(), m_header->length(), cell.height());
+    return { -horizontalScrollBar()->value(), cell.top(), m_header->length(), cell.height() };
 }
 
 TCellTextLayout LayoutCellText(const QFontMetrics& fm, const QString& text, const QRect& cell,

@@ -76,10 +76,10 @@ TWizardButtons CreateWlWizardButtons(TFrameBase* page)
 
 QRect WlCaptionRect(int row)
 {
-    return QRect(40, 60 + row * 36, 150, 21);
+    return { 40, 60 + row * 36, 150, 21 };
 }
 
 QRect WlFieldRect(int row, int width)
 {
-    return QRect(200, 60 + row * 36, width, 21);
+    return { 200, 60 + row * 36, width, 21 };
 }
