@@ -162,7 +162,7 @@ void TFrameIPEditRect::FrameExit()
 bool TFrameIPEditRect::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int index = m_boxes.indexOf(static_cast<TCenterEdit*>(watched));
+        const auto index = static_cast<int>(m_boxes.indexOf(static_cast<TCenterEdit*>(watched)));
         if (index >= 0) {
             auto* e = static_cast<QKeyEvent*>(event);
             bool consumed = false;
@@ -245,7 +245,7 @@ void TFrameIPEditRect::BoxChange(int index)
     if (cleaned != box->text()) {
         box->setText(cleaned);
         box->deselect();
-        box->setCursorPosition(cleaned.size());
+        box->setCursorPosition(static_cast<int>(cleaned.size()));
     }
 }
 
@@ -268,7 +268,7 @@ void TFrameIPEditRect::MoveTo(int index, TCaret caret)
         break;
     case TCaret::End:
         box->deselect();
-        box->setCursorPosition(box->text().size());
+        box->setCursorPosition(static_cast<int>(box->text().size()));
         break;
     }
 }
