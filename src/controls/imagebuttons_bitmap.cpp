@@ -38,7 +38,6 @@ std::optional<QRect> BitmapBtnSourceRect(QSize strip, int numFaces, bool pressed
         case 1:
             return QRect(QPoint(0, 0), strip);
         case 2:
-            return QRect(fw, 0, fw, h);
         case 3:
             return QRect(fw, 0, fw, h);
         default:
