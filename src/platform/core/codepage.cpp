@@ -88,9 +88,9 @@ bool Encode1252(const QString& text, QByteArray* out)
     QByteArray bytes;
     bytes.reserve(text.size());
     bool ok = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (const QChar c : text) {
         // A surrogate (paired or not) lies beyond the code page.
-        const int b = text.at(i).isSurrogate() ? -1 : Encode1252Char(text.at(i).unicode());
+        const int b = c.isSurrogate() ? -1 : Encode1252Char(c.unicode());
         if (b < 0) {
             ok = false;
             break;

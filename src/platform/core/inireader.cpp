@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,8 @@ std::optional<qint64> ParseHex(QStringView digits)
 
 } // namespace
 
-CIniReader::CIniReader(const QString& fileName)
-    : fileName_(fileName)
+CIniReader::CIniReader(QString fileName)
+    : fileName_(std::move(fileName))
 {
 }
 

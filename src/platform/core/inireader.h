@@ -20,7 +20,7 @@
 class CIniReader
 {
 public:
-    explicit CIniReader(const QString& fileName);
+    explicit CIniReader(QString fileName);
     virtual ~CIniReader() = default;
 
     const QString& FileName() const { return fileName_; }
