@@ -20,7 +20,8 @@ using formudp_detail::SyncCodecLogSink;
 LRESULT TFormUDP::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == UM_SOCKET) {
-        auto* socket = reinterpret_cast<CUDPSocket*>(lParam);
+        // A window message carries the socket as its integer parameter (no other way to pass it).
+        auto* socket = reinterpret_cast<CUDPSocket*>(lParam); // NOLINT(performance-no-int-to-ptr)
         // Only sockets of this engine are read; anything else would be a stale pointer.
         if (IsOwnSocket(socket)) {
             UDPSocketRead(socket);
