@@ -142,6 +142,9 @@ public:
     void SetShiftOnOver(bool on);
 
     bool IsMouseInside() const { return m_mouseInside; }
+    // Chosen with the keyboard (the launcher's menu): drawn as when the mouse is inside.
+    bool IsHot() const { return m_hot; }
+    void SetHot(bool on);
     TFaceChoice CurrentFaceChoice() const;
 
     // Moves and sizes the button; with AutoShape the size is the face's.
@@ -170,6 +173,7 @@ private:
     qint16 m_transTolerance = 0;
     bool m_shiftOnOver = false;
     bool m_mouseInside = false;
+    bool m_hot = false;
     bool m_tracking = false;
 };
 

@@ -194,7 +194,7 @@ TFaceChoice TTrifaceBtn::CurrentFaceChoice() const
     TFaceInput in;
     in.disabled = st.disabled;
     in.pressed = st.pressed;
-    in.mouseInside = m_mouseInside;
+    in.mouseInside = m_mouseInside || m_hot;
     in.shiftOnOver = m_shiftOnOver;
     in.autoShape = m_autoShape;
     in.hasFace = !m_face.isNull();
@@ -258,7 +258,7 @@ void TTrifaceBtn::DoDrawButtonText(QPainter& p, const TButtonDrawState& state)
     if (!m_face.isNull()) {
         st.focused = false; // the corner marks stand for the focus rectangle
     }
-    if (m_mouseInside && m_shiftOnOver && !st.disabled && !st.pressed) {
+    if ((m_mouseInside || m_hot) && m_shiftOnOver && !st.disabled && !st.pressed) {
         if (text().isEmpty()) {
             return;
         }
@@ -275,6 +275,15 @@ void TTrifaceBtn::DoDrawButtonText(QPainter& p, const TButtonDrawState& state)
         return;
     }
     DrawColorText(p, st);
+}
+
+void TTrifaceBtn::SetHot(bool on)
+{
+    if (on == m_hot) {
+        return;
+    }
+    m_hot = on;
+    DoRedrawButton();
 }
 
 void TTrifaceBtn::mouseMoveEvent(QMouseEvent* e)

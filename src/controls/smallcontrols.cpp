@@ -1,8 +1,45 @@
 #include "controls/smallcontrols.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+// What a screen reader sees of a picture button: a button, named by its accessible name (what it
+// does), that it can press.
+class CKestImageAccessible : public QAccessibleWidget
+{
+public:
+    explicit CKestImageAccessible(TKestImage* image)
+        : QAccessibleWidget(image, QAccessible::Button)
+    {
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            static_cast<TKestImage*>(widget())->Click();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+};
+
+QAccessibleInterface* KestImageAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TKestImage")) {
+        return new CKestImageAccessible(static_cast<TKestImage*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TCenterEdit
@@ -19,7 +56,27 @@ TCenterEdit::TCenterEdit(QWidget* parent)
 TKestImage::TKestImage(QWidget* parent)
     : QLabel(parent)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(KestImageAccessible), true);
+    Q_UNUSED(factoryInstalled);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TKestImage::SetHot(bool on)
+{
+    if (on == m_hot) {
+        return;
+    }
+    m_hot = on;
+    if (isEnabled() && m_mouseOverEffect) {
+        ShowPicture(m_hot || m_mouseInside ? 1 : 0);
+    }
+}
+
+void TKestImage::Click()
+{
+    if (isEnabled()) {
+        Q_EMIT clicked();
+    }
 }
 
 bool TKestImage::ShowPicture(int index)
@@ -98,7 +155,7 @@ void TKestImage::MouseLeft()
     if (!isEnabled()) {
         return;
     }
-    if (m_mouseOverEffect) {
+    if (m_mouseOverEffect && !m_hot) {
         ShowPicture(0);
     }
     Q_EMIT mouseLeave();

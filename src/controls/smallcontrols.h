@@ -64,6 +64,12 @@ public:
     void MouseEntered();
     void MouseLeft();
 
+    // Chosen with the keyboard: shows picture 1 as under the mouse (MouseOverEffect on).
+    bool IsHot() const { return m_hot; }
+    void SetHot(bool on);
+    // A click from the keyboard or a screen reader: clicked, when enabled.
+    void Click();
+
 Q_SIGNALS:
     void mouseEnter();
     void mouseLeave();
@@ -87,6 +93,7 @@ private:
     bool m_mouseOverEffect = false;
     bool m_mouseInside = false;
     bool m_pressed = false;
+    bool m_hot = false;
     int m_tag = 0;
 };
 

@@ -14,8 +14,10 @@
 #include "shell/shellsupport.h"
 #include "shell/wizardmessages.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -162,6 +164,131 @@ void TFormAutorun::FormCreate()
 
     // 3. Positions and visibility from the settings file.
     ApplyLayoutLocked(this, QStringLiteral("FormAutorun"));
+    NameEntries();
+}
+
+void TFormAutorun::NameEntries()
+{
+    const struct
+    {
+        QWidget* entry;
+        QString caption;
+        const char* name;
+    } entries[] = {
+        { BtnSetupWizard, BtnSetupWizard->text(), "Setup Wizard" },
+        { BtnUG, BtnUG->text(), "User's Guide" },
+        { BtnUG_UG, BtnUG_UG->text(), "User's Guide" },
+        { BtnUG_QIG, BtnUG_QIG->text(), "Quick Installation Guide" },
+        { BtnProductReg, BtnProductReg->text(), "Product Registration" },
+        { BtnExit, BtnExit->text(), "Exit" },
+    };
+    for (const auto& e : entries) {
+        QString name = e.caption;
+        if (e.entry == BtnUG_UG || e.entry == BtnUG_QIG) {
+            name.clear(); // a picture entry's "text" is its picture
+        }
+        if (name.isEmpty()) {
+            name = ReadSettingString(
+                QStringLiteral("FormAutorun"), e.entry->objectName() + u"_Name", QString::fromLatin1(e.name));
+        }
+        e.entry->setAccessibleName(name);
+    }
+}
+
+QList<QWidget*> TFormAutorun::MenuItems() const
+{
+    QList<QWidget*> items;
+    for (QWidget* w : { static_cast<QWidget*>(BtnSetupWizard), static_cast<QWidget*>(BtnUG),
+             static_cast<QWidget*>(BtnUG_UG), static_cast<QWidget*>(BtnUG_QIG),
+             static_cast<QWidget*>(BtnProductReg), static_cast<QWidget*>(BtnExit) }) {
+        if (!w->isHidden()) {
+            items.append(w);
+        }
+    }
+    return items;
+}
+
+void TFormAutorun::SetKeyItem(QWidget* item)
+{
+    auto mark = [](QWidget* w, bool on) {
+        if (auto* b = qobject_cast<TTrifaceBtn*>(w)) {
+            b->SetHot(on);
+        } else if (auto* k = qobject_cast<TKestImage*>(w)) {
+            k->SetHot(on);
+        }
+    };
+    if (m_keyItem == item) {
+        return;
+    }
+    mark(m_keyItem, false);
+    m_keyItem = item;
+    mark(m_keyItem, true);
+    if (item) {
+        // A screen reader follows the chosen entry as it would the focus.
+        QAccessibleEvent ev(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&ev);
+    }
+}
+
+void TFormAutorun::RunKeyItem()
+{
+    if (m_keyItem == nullptr || !m_keyItem->isEnabled()) {
+        return;
+    }
+    if (auto* b = qobject_cast<TTrifaceBtn*>(m_keyItem)) {
+        b->click();
+    } else if (auto* k = qobject_cast<TKestImage*>(m_keyItem)) {
+        k->Click();
+    }
+}
+
+void TFormAutorun::keyPressEvent(QKeyEvent* e)
+{
+    const QList<QWidget*> items = MenuItems();
+    const qsizetype at = items.indexOf(m_keyItem);
+    const bool inSubMenu = m_keyItem == BtnUG_UG || m_keyItem == BtnUG_QIG;
+    if (items.isEmpty() || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Down:
+        SetKeyItem(items.at(at < 0 ? 0 : (at + 1) % items.size()));
+        break;
+    case Qt::Key_Up:
+        SetKeyItem(items.at(at <= 0 ? items.size() - 1 : at - 1));
+        break;
+    case Qt::Key_Home:
+        SetKeyItem(items.first());
+        break;
+    case Qt::Key_End:
+        SetKeyItem(items.last());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        RunKeyItem();
+        break;
+    case Qt::Key_Right:
+        if (m_keyItem == BtnUG && !m_subMenuOpen) {
+            BtnUGClick();
+        }
+        if (m_keyItem == BtnUG && m_subMenuOpen && !BtnUG_UG->isHidden()) {
+            SetKeyItem(BtnUG_UG);
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Escape:
+        if (m_subMenuOpen && (inSubMenu || m_keyItem == BtnUG)) {
+            BtnUGClick();
+            SetKeyItem(BtnUG);
+        }
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
 }
 
 LRESULT TFormAutorun::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -203,6 +330,9 @@ void TFormAutorun::BtnUGClick()
     BtnExit->move(BtnExit->x(), BtnExit->y() + dy);
     BtnUG_UG->setVisible(m_subMenuOpen);
     BtnUG_QIG->setVisible(m_subMenuOpen);
+    if (!m_subMenuOpen && (m_keyItem == BtnUG_UG || m_keyItem == BtnUG_QIG)) {
+        SetKeyItem(BtnUG);
+    }
 }
 
 void TFormAutorun::BtnUG_UGClick()

@@ -7,6 +7,7 @@
 #include "launcher/installerwatch.h"
 #include "platform/core/messages.h"
 
+#include <QList>
 #include <QPoint>
 #include <QWidget>
 
@@ -57,6 +58,12 @@ public:
     void BtnProductRegClick();
     void BtnExitClick();
 
+    // The menu entries shown, top to bottom: the four buttons and, while the sub-menu is open, its
+    // two entries under User's Guide.
+    QList<QWidget*> MenuItems() const;
+    // The entry chosen with the arrow keys (drawn as under the mouse), or null.
+    QWidget* KeyItem() const { return m_keyItem; }
+
     // Vertical distance the buttons below the sub-menu move when it opens or closes.
     static constexpr int SUB_MENU_SHIFT = 48;
 
@@ -67,9 +74,16 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
+    // Up and Down (Home, End) choose an entry, Enter or Space runs it, Right opens the sub-menu
+    // from User's Guide, Left and Escape close it.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormCreate();
+    // Each entry's spoken name: its caption, or [FormAutorun] <name>_Name, or what its picture says.
+    void NameEntries();
+    void SetKeyItem(QWidget* item);
+    void RunKeyItem();
 
     std::function<void()> m_wizardMaker;
     void ImgBGMouseMove(QMouseEvent* e);
@@ -77,6 +91,7 @@ private:
     // Hidden holders of the sub-menu entries' two pictures each.
     QLabel* m_entryPictures[4] = {};
     std::unique_ptr<CInstallerWatch> m_watch;
+    QWidget* m_keyItem = nullptr;
     bool m_subMenuOpen = false;
     bool m_closed = false;
     bool m_dragging = false;

@@ -22,6 +22,7 @@ TFrameLicense::TFrameLicense(QWidget* parent)
 
     GBoxLicense = CreateWhiteGroupBox(this, "GBoxLicense", QStringLiteral("License Agreement"));
     REdtLicense = new QTextEdit(GBoxLicense);
+    NameByLabel(REdtLicense, GBoxLicense);
     REdtLicense->setObjectName(QStringLiteral("REdtLicense"));
     REdtLicense->setReadOnly(true);
     REdtLicense->setAcceptRichText(true);

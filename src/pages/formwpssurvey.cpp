@@ -8,10 +8,12 @@
 #include "pages/framewpssitesurvey.h"
 #include "pages/surveylist.h"
 #include "platform/ui/dialogs.h"
+#include "shell/pagekeys.h"
 #include "shell/pagekit.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -67,6 +69,23 @@ TFormWPSSurvey::TFormWPSSurvey(QWidget* owner)
 }
 
 TFormWPSSurvey::~TFormWPSSurvey() = default;
+
+void TFormWPSSurvey::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (BtnSelect->isVisible() && BtnSelect->isEnabled()) {
+            BtnSelect->click();
+        }
+        e->accept();
+        return;
+    }
+    if (PageKeyPress(this, e)) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
 
 int TFormWPSSurvey::ExecuteCentered(QWidget* caller)
 {

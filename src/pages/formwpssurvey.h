@@ -44,6 +44,9 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Enter selects, Escape cancels, F5 refreshes, Alt and a caption's letter clicks that button
+    // (shell/pagekeys.h); the arrows move in the list.
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // The instance start-up creates; the pages never use it.

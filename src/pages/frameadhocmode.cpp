@@ -27,6 +27,8 @@ TFrameAdhocMode::TFrameAdhocMode(QWidget* parent)
     LbChannel = acc::CreateLabel(GBoxAdhocMode, "LbChannel", QStringLiteral("Channel:"), 60, 92, 80, 21,
         false, false, Qt::AlignRight | Qt::AlignVCenter);
     CmbChannel = new QComboBox(GBoxAdhocMode);
+    NameByLabel(EdtSSID, LbSSID);
+    NameByLabel(CmbChannel, LbChannel);
     CmbChannel->setObjectName(QStringLiteral("CmbChannel"));
     CmbChannel->setGeometry(150, 92, 100, 21);
 

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,11 @@ TFrameDevIPCfg::TFrameDevIPCfg(QWidget* parent)
     IPEditDNS1 = CreateEditor(GBoxCfg, "IPEditDNS1", editX, top + 3 * step);
     LbDNS2 = acc::CreateLabel(GBoxCfg, "LbDNS2", QStringLiteral("DNS 2:"), labelX, top + 4 * step, 100, 21);
     IPEditDNS2 = CreateEditor(GBoxCfg, "IPEditDNS2", editX, top + 4 * step);
+    for (const auto& [editor, label] : { std::pair { IPEditIP, LbIP }, std::pair { IPEditMask, LbMask },
+             std::pair { IPEditGateway, LbGateway }, std::pair { IPEditDNS1, LbDNS1 },
+             std::pair { IPEditDNS2, LbDNS2 } }) {
+        NameByLabel(editor, label, [ed = editor](const QString& name) { ed->SetSpokenName(name); });
+    }
     for (QWidget* w : std::initializer_list<QWidget*> { LbDNS1, IPEditDNS1, LbDNS2, IPEditDNS2 }) {
         w->hide();
     }

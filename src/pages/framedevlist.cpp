@@ -33,6 +33,7 @@ TFrameDevList::TFrameDevList(QWidget* parent)
         GBoxDevList, "LbDevListInfo", QStringLiteral("Search for device on the network"), 16, 18, 400, 16);
 
     LvDevList = new TSortListView(GBoxDevList);
+    NameByLabel(LvDevList, LbDevListInfo);
     LvDevList->setObjectName(QStringLiteral("LvDevList"));
     LvDevList->setGeometry(16, 40, 544, 196);
     QFont listFont(QStringLiteral("Tahoma"));

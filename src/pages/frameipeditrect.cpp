@@ -100,6 +100,15 @@ void TFrameIPEditRect::SetText(const QString& text)
     }
 }
 
+void TFrameIPEditRect::SetSpokenName(const QString& name)
+{
+    setAccessibleName(name);
+    for (qsizetype i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->setAccessibleName(name);
+        m_boxes[i]->setAccessibleDescription(QStringLiteral("%1 of %2").arg(i + 1).arg(m_boxes.size()));
+    }
+}
+
 QString TFrameIPEditRect::GetText() const
 {
     CIpBoxes boxes;

@@ -39,6 +39,9 @@ public:
     // The enabled look (white boxes) or the disabled one (silver boxes), and the frame's own state.
     void SetEnabled(bool value);
 
+    // What a screen reader calls the editor (the label before it) and its boxes ("1 of 4" ...).
+    void SetSpokenName(const QString& name);
+
     // The boxes in order (1 to 4 at index 0 to 3).
     const QList<TCenterEdit*>& Boxes() const { return m_boxes; }
 

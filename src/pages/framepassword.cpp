@@ -48,6 +48,7 @@ TFramePassword::TFramePassword(QWidget* parent)
     LbPassword = acc::CreateLabel(GBoxPassword, "LbPassword", QStringLiteral("Password:"), 60, 92, 120, 21,
         false, false, Qt::AlignRight | Qt::AlignVCenter);
     EdtPassword = new QLineEdit(GBoxPassword);
+    NameByLabel(EdtPassword, LbPassword);
     EdtPassword->setObjectName(QStringLiteral("EdtPassword"));
     EdtPassword->setGeometry(188, 92, 200, 21);
     EdtPassword->setMaxLength(PASSWORD_MAX);

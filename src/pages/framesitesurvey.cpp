@@ -36,6 +36,7 @@ TFrameSiteSurvey::TFrameSiteSurvey(QWidget* parent)
 
     GroupBox1 = CreateWlGroupBox(this, "GroupBox1", QStringLiteral("Site Survey"));
     SurveyList = CreateSurveyList(GroupBox1, QRect(16, 24, 544, 212));
+    NameByLabel(SurveyList, GroupBox1);
     connect(SurveyList, &TSortListView::SelectItem, this, &TFrameSiteSurvey::SurveyListSelectItem);
     connect(SurveyList, &TSortListView::ColumnClick, this, &TFrameSiteSurvey::SurveyListColumnClick);
     // A double click does nothing.

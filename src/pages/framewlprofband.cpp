@@ -19,6 +19,7 @@ TFrameWlProfBand::TFrameWlProfBand(QWidget* parent)
     LbBand
         = CreateWlLabel(GBoxWirelessBand, "LbBand", QStringLiteral("Wireless Band:"), WlCaptionRect(0), true);
     CmbBand = CreateWlDropDown(GBoxWirelessBand, "CmbBand", WlFieldRect(0));
+    NameByLabel(CmbBand, LbBand);
     const TWizardButtons b = CreateWlWizardButtons(this);
     BtnExit = b.Exit;
     BtnBack = b.Back;

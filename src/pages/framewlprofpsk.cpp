@@ -29,6 +29,8 @@ TFrameWlProfPSK::TFrameWlProfPSK(QWidget* parent)
     LbPassphrase
         = CreateWlLabel(GBoxPSK, "LbPassphrase", QStringLiteral("Pre-Shared Key:"), WlCaptionRect(1), true);
     EdtPassphrase = new QLineEdit(GBoxPSK);
+    NameByLabel(CmbWPAMode, LbWPAMode);
+    NameByLabel(EdtPassphrase, LbPassphrase);
     EdtPassphrase->setObjectName(QStringLiteral("EdtPassphrase"));
     EdtPassphrase->setGeometry(WlFieldRect(1, 340));
     EdtPassphrase->setMaxLength(64);

@@ -24,6 +24,7 @@ TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent)
     LbSecurity
         = CreateWlLabel(GBoxSecurity, "LbSecurity", QStringLiteral("Security Mode:"), WlCaptionRect(0), true);
     CmbSecurity = CreateWlDropDown(GBoxSecurity, "CmbSecurity", WlFieldRect(0));
+    NameByLabel(CmbSecurity, LbSecurity);
     const TWizardButtons b = CreateWlWizardButtons(this);
     BtnExit = b.Exit;
     BtnBack = b.Back;

@@ -24,6 +24,7 @@ TFrameWlProfSSID::TFrameWlProfSSID(QWidget* parent)
     GBoxSSID = CreateWlGroupBox(this, "GBoxSSID", QStringLiteral("Wireless Network"));
     LbSSID = CreateWlLabel(GBoxSSID, "LbSSID", QStringLiteral("SSID:"), WlCaptionRect(0), true);
     EdtSSID = new QLineEdit(GBoxSSID);
+    NameByLabel(EdtSSID, LbSSID);
     EdtSSID->setObjectName(QStringLiteral("EdtSSID"));
     EdtSSID->setGeometry(WlFieldRect(0));
     EdtSSID->setMaxLength(SSID_MAX_CHARS);

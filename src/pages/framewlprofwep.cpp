@@ -33,6 +33,9 @@ TFrameWlProfWEP::TFrameWlProfWEP(QWidget* parent)
     EdtKey1->setMaxLength(WepKeyLimit(0));
     LbAuthen = CreateWlLabel(GBoxWEP, "LbAuthen", QStringLiteral("Authentication:"), WlCaptionRect(2), true);
     CmbAuthen = CreateWlDropDown(GBoxWEP, "CmbAuthen", WlFieldRect(2));
+    NameByLabel(CmbWEP, LbWEP);
+    NameByLabel(EdtKey1, LbWEPKey);
+    NameByLabel(CmbAuthen, LbAuthen);
     setTabOrder(CmbWEP, EdtKey1);
     setTabOrder(EdtKey1, CmbAuthen);
     connect(CmbWEP, &QComboBox::activated, this, [this] { CmbWEPSelect(); });

@@ -27,6 +27,7 @@ TFrameWlProfWlMode::TFrameWlProfWlMode(QWidget* parent)
     LbMode
         = CreateWlLabel(GBoxWirelessMode, "LbMode", QStringLiteral("Wireless Mode:"), WlCaptionRect(0), true);
     CmbMode = CreateWlDropDown(GBoxWirelessMode, "CmbMode", WlFieldRect(0));
+    NameByLabel(CmbMode, LbMode);
     const TWizardButtons b = CreateWlWizardButtons(this);
     BtnExit = b.Exit;
     BtnBack = b.Back;

@@ -104,6 +104,8 @@ TFrameWPSMethod::TFrameWPSMethod(QWidget* parent)
     LbDevPIN = CreateWlLabel(GBoxWPSMethod, "LbDevPIN", QStringLiteral("Wireless Device PIN:"),
         QRect(kCaptionLeft, 126, kCaptionWidth, kFieldHeight), false);
     EdtPIN = new QLineEdit(GBoxWPSMethod);
+    NameByLabel(EdtSSID, LbSSID);
+    NameByLabel(EdtPIN, LbDevPIN);
     EdtPIN->setObjectName(QStringLiteral("EdtPIN"));
     EdtPIN->setMaxLength(8);
     // Digits only, as the number style of an edit.

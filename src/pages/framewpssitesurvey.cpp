@@ -22,6 +22,7 @@ TFrameWPSSiteSurvey::TFrameWPSSiteSurvey(QWidget* parent)
     GroupBox1 = CreateWlGroupBox(this, "GroupBox1", QStringLiteral("WPS AP List"));
     GroupBox1->setGeometry(0, 0, 553, 257);
     SurveyList = CreateSurveyList(GroupBox1, QRect(8, 20, 537, 190));
+    NameByLabel(SurveyList, GroupBox1);
     connect(SurveyList, &TSortListView::ColumnClick, this, &TFrameWPSSiteSurvey::SurveyListColumnClick);
 
     BtnRefresh = CreateWizardButton(this, "BtnRefresh", QStringLiteral("Refresh"), TButtonPlace::Left);

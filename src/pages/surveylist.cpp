@@ -118,6 +118,15 @@ int SurveyRowIcon(const tag_AP_ROFIILE& entry)
         + (entry.Authentication != 0 ? SURVEY_ICON_LOCKED : 0);
 }
 
+QString SurveyIconName(const tag_AP_ROFIILE& entry)
+{
+    QString name = entry.IconFlag != 0 ? QStringLiteral("Wireless adapter") : QStringLiteral("Access point");
+    if (entry.Authentication != 0) {
+        name += QStringLiteral(", secured");
+    }
+    return name;
+}
+
 int SurveySignalIcon(std::int32_t signal)
 {
     // A level below zero would otherwise reach back into the access point icons.
@@ -153,6 +162,7 @@ void FillSurveyRows(TSortListView* list, const std::vector<tag_AP_ROFIILE>& entr
         QTreeWidgetItem* row
             = list->AddRow(SurveyRowCells(entry, texts), QVariant::fromValue(entry), SurveyRowIcon(entry));
         list->SetCellImage(row, SURVEY_COL_SIGNAL, SurveySignalIcon(entry.Signal));
+        row->setData(SURVEY_COL_ICON, Qt::AccessibleTextRole, SurveyIconName(entry));
     }
     list->SortRows();
     list->setUpdatesEnabled(true);

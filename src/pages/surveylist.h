@@ -56,6 +56,9 @@ TPaintPanel* CreateSearchPanel(QWidget* parent, const TSortListView* list);
 QString SurveyAuthText(int code, TSurveyTexts texts);
 // The row icon: access point or adapter by IconFlag, with the padlock when Authentication is set.
 int SurveyRowIcon(const tag_AP_ROFIILE& entry);
+// What a screen reader says for the row icon: "Access point" or "Wireless adapter", and
+// ", secured" with the padlock.
+QString SurveyIconName(const tag_AP_ROFIILE& entry);
 // The signal staircase: one step below 20 %, five from 80 %. A negative level shows one step.
 int SurveySignalIcon(std::int32_t signal);
 // The seven cells of an entry's row: empty caption, SSID (to its first zero byte), channel in

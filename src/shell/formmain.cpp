@@ -23,12 +23,14 @@
 #include "shell/backgrounddrag.h"
 #include "shell/formres.h"
 #include "shell/framebase.h"
+#include "shell/pagekeys.h"
 #include "shell/pagekit.h"
 #include "shell/picturebox.h"
 #include "shell/shellsupport.h"
 #include "shell/wizardmessages.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
@@ -175,13 +177,28 @@ void TFormMain::OnWizard(WPARAM kind, LPARAM param)
         break;
     case WZ_NEXT:
         GoNext(param);
+        FocusIntoPage(CurrentPage);
         break;
     case WZ_BACK:
         GoBack(param);
+        FocusIntoPage(CurrentPage);
         break;
     default:
         break;
     }
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* e)
+{
+    if (PageKeyPress(ShownSubPage(CurrentPage), e)) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TFormMain::ExitQuestion()

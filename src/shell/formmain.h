@@ -82,6 +82,9 @@ protected:
     virtual bool SetIPChecked() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The keys the focused control leaves alone go to the page on show (shell/pagekeys.h); Escape
+    // never closes the window without the exit question.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormCreate();

@@ -7,6 +7,9 @@
 #include "platform/core/messages.h"
 
 #include <QFrame>
+#include <QList>
+
+#include <functional>
 
 class TFrameBase : public QFrame, public CMessageReceiver
 {
@@ -34,4 +37,24 @@ public:
 
     // The class name of the page ("TFrameDevList"): the section of its captions.
     QString ClassName() const;
+
+    // What a screen reader says for a label's text: without the closing colon.
+    static QString SpokenLabel(const QString& text);
+
+protected:
+    // The control (an edit, list or address editor) is spoken with the text of the label that
+    // stands before it (a label, or a group box's title), as the texts made it: the name is taken
+    // again when the page's texts are applied and on every entry. apply, when given, hands the name
+    // on to a control made of parts.
+    void NameByLabel(QWidget* control, QWidget* label, std::function<void(const QString&)> apply = {});
+    void ApplyAccessibleNames();
+
+private:
+    struct CLabelled
+    {
+        QWidget* control;
+        QWidget* label;
+        std::function<void(const QString&)> apply;
+    };
+    QList<CLabelled> m_labelled;
 };

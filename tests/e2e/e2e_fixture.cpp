@@ -200,6 +200,25 @@ QJsonObject CWalkFixture::DeviceState(int index)
 
 int CWalkFixture::RunWizard(const std::function<void()>& walk)
 {
+    return RunWizardWith(walk, [this] {
+        QTest::mouseClick(
+            Launcher()->BtnSetupWizard, Qt::LeftButton, {}, Launcher()->BtnSetupWizard->rect().center());
+    });
+}
+
+int CWalkFixture::RunWizardByKeys(const std::function<void()>& walk)
+{
+    return RunWizardWith(walk, [this] {
+        Launcher()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Launcher()));
+        QTest::keyClick(Launcher(), Qt::Key_Down);
+        EXPECT_EQ(Launcher()->KeyItem(), static_cast<QWidget*>(Launcher()->BtnSetupWizard));
+        QTest::keyClick(Launcher(), Qt::Key_Return);
+    });
+}
+
+int CWalkFixture::RunWizardWith(const std::function<void()>& walk, const std::function<void()>& start)
+{
     bool ran = false;
     // The progress dialog in the screenshot tour: once per walk, while it runs.
     QTimer progressWatch;
@@ -222,8 +241,7 @@ int CWalkFixture::RunWizard(const std::function<void()>& walk)
             Main()->done(mrCancel);
         }
     });
-    QTest::mouseClick(
-        Launcher()->BtnSetupWizard, Qt::LeftButton, {}, Launcher()->BtnSetupWizard->rect().center());
+    start();
     ProcessEvents();
     EXPECT_TRUE(ran);
     return Main()->result();

@@ -76,6 +76,8 @@ protected:
     // Runs walk inside the wizard shown by a click on the launcher's Setup Wizard button; returns
     // the wizard's modal result. A walk that returns with the wizard still open gets it cancelled.
     int RunWizard(const std::function<void()>& walk);
+    // The same, the wizard started from the keyboard: Down chooses Setup Wizard, Return runs it.
+    int RunWizardByKeys(const std::function<void()>& walk);
 
     TFormMain* Main() const;
     TFormAutorun* Launcher() const;
@@ -107,6 +109,8 @@ protected:
     QString ShotPrefix;
 
 private:
+    int RunWizardWith(const std::function<void()>& walk, const std::function<void()>& start);
+
     QTemporaryDir m_dir;
     std::unique_ptr<CApsim> m_apsim;
     std::unique_ptr<CQrxWindows> m_windows;
