@@ -213,6 +213,7 @@ int CWalkFixture::RunWizardByKeys(const std::function<void()>& walk)
         EXPECT_TRUE(QTest::qWaitForWindowActive(Launcher()));
         QTest::keyClick(Launcher(), Qt::Key_Down);
         EXPECT_EQ(Launcher()->KeyItem(), static_cast<QWidget*>(Launcher()->BtnSetupWizard));
+        Shot(QStringLiteral("FormAutorun_KeyChosen"));
         QTest::keyClick(Launcher(), Qt::Key_Return);
     });
 }

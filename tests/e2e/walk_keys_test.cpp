@@ -112,6 +112,7 @@ protected:
         Key(Qt::Key_Space);
         EXPECT_TRUE(licence->ChkAccept->isChecked());
         EXPECT_TRUE(licence->BtnNext->isEnabled());
+        Shot(QStringLiteral("FrameLicense1_Ticked"));
         Key(Qt::Key_Return);
         if (!WaitForPage(m->FrameTutorial1)) {
             ADD_FAILURE() << "Return on the licence page did not lead on";
@@ -248,6 +249,7 @@ TEST_F(WalkKeysTest, AccessPointRoadManualProfileThenWps)
         Key(Qt::Key_Down);
         EXPECT_TRUE(method->RBtnSetIP->isChecked());
         EXPECT_EQ(method->BtnNext->text(), QStringLiteral("Next"));
+        Shot(QStringLiteral("FrameSetupMethod1_Static"));
         Key(Qt::Key_Return);
         ASSERT_TRUE(WaitForPage(m->FrameDevIPCfg1));
         // The last part of the address typed over: Tab to the fourth box, which selects its text.
