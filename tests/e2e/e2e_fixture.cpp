@@ -208,14 +208,13 @@ int CWalkFixture::RunWizard(const std::function<void()>& walk)
 
 int CWalkFixture::RunWizardByKeys(const std::function<void()>& walk)
 {
-    return RunWizardWith(walk, [this] {
-        Launcher()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Launcher()));
-        QTest::keyClick(Launcher(), Qt::Key_Down);
-        EXPECT_EQ(Launcher()->KeyItem(), static_cast<QWidget*>(Launcher()->BtnSetupWizard));
-        Shot(QStringLiteral("FormAutorun_KeyChosen"));
-        QTest::keyClick(Launcher(), Qt::Key_Return);
-    });
+    // Chosen before the walk is scheduled: waiting and taking pictures dispatch events.
+    Launcher()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Launcher()));
+    QTest::keyClick(Launcher(), Qt::Key_Down);
+    EXPECT_EQ(Launcher()->KeyItem(), static_cast<QWidget*>(Launcher()->BtnSetupWizard));
+    Shot(QStringLiteral("FormAutorun_KeyChosen"));
+    return RunWizardWith(walk, [this] { QTest::keyClick(Launcher(), Qt::Key_Return); });
 }
 
 int CWalkFixture::RunWizardWith(const std::function<void()>& walk, const std::function<void()>& start)

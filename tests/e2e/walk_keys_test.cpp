@@ -56,6 +56,14 @@ QWidget* KeyTarget()
 {
     QWidget* top = QApplication::activeModalWidget();
     if (top == nullptr) {
+        // The last shown modal window (the platform may not have made it active yet).
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isModal() && !w->testAttribute(Qt::WA_DontShowOnScreen)) {
+                top = w;
+            }
+        }
+    }
+    if (top == nullptr) {
         top = QApplication::activeWindow();
     }
     if (top == nullptr) {
@@ -103,7 +111,7 @@ protected:
     {
         TFormMain* m = Main();
         TFrameLicense* licence = m->FrameLicense1;
-        EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+        EXPECT_TRUE(WaitFor([m] { return m->isVisible(); }));
         EXPECT_TRUE(Focused(licence->REdtLicense)) << "the licence text is not the first stop";
         Key(Qt::Key_Return); // Next is disabled until the box is ticked
         EXPECT_EQ(m->CurrentPage, licence);
