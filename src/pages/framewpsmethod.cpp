@@ -235,6 +235,12 @@ void TFrameWPSMethod::BtnSelectClick()
         SetWireEditText(EdtSSID, dialog.SelectedSSIDBytes());
     }
     m_survey = nullptr;
+    // While the dialog was open the bridge's answer with its own PIN went to the dialog, and its
+    // survey may have taken the engine's place in the exchange: a PIN not shown yet is asked
+    // for again, or the PIN method could never go on.
+    if (g_Var.DeviceMode != DEVICE_AP && EdtPIN->text().isEmpty() && FormUDP) {
+        FormUDP->SendStationGetConfig(STATION_PIN_WAIT);
+    }
 }
 
 void TFrameWPSMethod::BtnNextClick()

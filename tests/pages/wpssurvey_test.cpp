@@ -192,6 +192,31 @@ TEST_F(WpsSurveyTest, HeaderClicksSortTheRows)
     });
 }
 
+// The bridge's PIN that has not arrived when the dialog closes (its answer lost, or taken by the
+// dialog while it was open) is asked for again, so the PIN method can go on.
+TEST_F(WpsSurveyTest, PinNotShownYetIsAskedForAgainAfterTheDialog)
+{
+    ASSERT_TRUE(EnterWithDevice(QStringLiteral(R"({"station_get_config":{"drop":1}})")));
+    ASSERT_TRUE(Page()->EdtPIN->text().isEmpty());
+    WithDialog([](TFormWPSSurvey* d) {
+        ASSERT_TRUE(WaitListed(d));
+        Select(d, QStringLiteral("zeta"));
+        Click(d->BtnSelect);
+    });
+    EXPECT_EQ(Page()->EdtSSID->text(), QStringLiteral("zeta"));
+    ASSERT_TRUE(WaitFor([this] { return !Page()->EdtPIN->text().isEmpty(); }));
+    EXPECT_EQ(Page()->LbDevPINCode->text(), Page()->EdtPIN->text());
+    EXPECT_TRUE(Page()->BtnNext->isEnabled());
+    // With the PIN shown, the dialog asks for nothing more.
+    Apsim().MarkLog();
+    WithDialog([](TFormWPSSurvey* d) {
+        ASSERT_TRUE(WaitListed(d));
+        Click(d->BtnCancel);
+    });
+    ASSERT_TRUE(WaitEngineIdle());
+    EXPECT_FALSE(Apsim().Keys().contains(QStringLiteral("station_get_config")));
+}
+
 TEST_F(WpsSurveyTest, CancelAndCloseBoxKeepTheSsid)
 {
     ASSERT_TRUE(EnterWithDevice());
