@@ -16,21 +16,6 @@ const QString BROADCAST_IP = QStringLiteral("255.255.255.255");
 // How long the common port waits for a closing session's logout: the login's time-out.
 constexpr std::uint32_t LOGOUT_WAIT = 5000;
 
-bool IsWrite(int op)
-{
-    switch (op) {
-    case OP_IP_SETTING:
-    case OP_WL_SETTING:
-    case OP_WPS_PBC:
-    case OP_WPS_PIN:
-    case OP_SET_MODE:
-    case OP_WL_STATION_SETTING:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TFleetUDP::TFleetUDP(TFormUDP* engine, QObject* owner)
@@ -307,7 +292,7 @@ bool TFleetUDP::Receive(
         reply.Result = 1;
         break;
     default:
-        if (!IsWrite(s->m_pendingOp)) {
+        if (!IsSetConfigOp(s->m_pendingOp)) {
             return true;
         }
         reply.Result = DecodeResultReply(data, std::size_t(size));

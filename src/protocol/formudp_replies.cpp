@@ -218,15 +218,7 @@ void TFormUDP::RecvGetConfig(const std::uint8_t* data, int size)
 void TFormUDP::RecvSetConfig(const std::uint8_t* data, int size)
 {
     DebugPrint("TFormUDP::RecvSetConfig()");
-    switch (PendingOp) {
-    case OP_IP_SETTING:
-    case OP_WL_SETTING:
-    case OP_WPS_PBC:
-    case OP_WPS_PIN:
-    case OP_SET_MODE:
-    case OP_WL_STATION_SETTING:
-        break;
-    default:
+    if (!IsSetConfigOp(PendingOp)) {
         DebugPrint("  ignore data");
         return;
     }

@@ -194,8 +194,26 @@ Packet BuildWlStationSettingRequest(const MacAddress& ownMac, const tag_WL_CONFI
 
 // ---------------------------------------------------------------------------------------------
 
+bool IsSetConfigOp(int op)
+{
+    switch (op) {
+    case OP_IP_SETTING:
+    case OP_WL_SETTING:
+    case OP_WPS_PBC:
+    case OP_WPS_PIN:
+    case OP_SET_MODE:
+    case OP_WL_STATION_SETTING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ReplyMatchesPending(int pendingOp, std::uint8_t cmd)
 {
+    if (IsSetConfigOp(pendingOp)) {
+        return cmd == CMD_SET_CONFIG || cmd == CMD_STATION_SET_CONFIG;
+    }
     switch (pendingOp) {
     case OP_DISCOVER:
         return cmd == CMD_DISCOVER;
@@ -205,13 +223,6 @@ bool ReplyMatchesPending(int pendingOp, std::uint8_t cmd)
         return cmd == CMD_LOGOUT;
     case OP_GET_CONFIG:
         return cmd == CMD_GET_CONFIG;
-    case OP_IP_SETTING:
-    case OP_WL_SETTING:
-    case OP_WPS_PBC:
-    case OP_WPS_PIN:
-    case OP_SET_MODE:
-    case OP_WL_STATION_SETTING:
-        return cmd == CMD_SET_CONFIG || cmd == CMD_STATION_SET_CONFIG;
     case OP_SITE_SURVEY:
         return cmd == CMD_SITE_SURVEY;
     case OP_STATION_GET_CONFIG:

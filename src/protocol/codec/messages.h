@@ -45,6 +45,9 @@ std::string WpsPinDigits(std::int32_t pin);
 // (command 6, the event, is read whatever is pending and is not covered here).
 bool ReplyMatchesPending(int pendingOp, std::uint8_t cmd);
 
+// True for the operations that write to the device (answered by a set-config result).
+bool IsSetConfigOp(int op);
+
 // ---------------------------------------------------------------------------------------------
 // Replies
 // ---------------------------------------------------------------------------------------------
