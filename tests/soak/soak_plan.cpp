@@ -15,6 +15,8 @@ QString CWalkPlan::RoadText() const
         return QStringLiteral("ap-wps-pbc");
     case ERoad::BridgeConnect:
         return QStringLiteral("bridge-connect/wpa-psk");
+    case ERoad::BridgeWps:
+        return WpsPin ? QStringLiteral("bridge-wps-pin") : QStringLiteral("bridge-wps-pbc");
     }
     return {};
 }
@@ -79,10 +81,14 @@ CWalkPlan CSoakPlan::Next()
     CWalkPlan p;
     p.Number = ++m_number;
     p.RelaySeed = m_seed * 100000ULL + static_cast<unsigned long long>(p.Number);
-    const int road = Uniform(0, 9);
-    p.Road = road < 5 ? ERoad::ApManual : road < 7 ? ERoad::ApWps : ERoad::BridgeConnect;
+    const int road = Uniform(0, 11);
+    p.Road = road < 5 ? ERoad::ApManual
+        : road < 7    ? ERoad::ApWps
+        : road < 9    ? ERoad::BridgeConnect
+                      : ERoad::BridgeWps;
     p.StaticIp = Uniform(0, 1) == 1;
     p.Security = Uniform(0, 2);
+    p.WpsPin = road > 9; // two in three bridge WPS walks take the PIN and its survey dialog
     p.Impairment = DrawImpairment();
     return p;
 }

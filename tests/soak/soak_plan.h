@@ -14,6 +14,7 @@ enum class ERoad {
     ApManual, // access point, DHCP or fixed address, manual profile (none, WEP, WPA-PSK)
     ApWps, // access point, WPS push button
     BridgeConnect, // AP Client: site survey, Connect, station profile (WPA-PSK)
+    BridgeWps, // AP Client: site survey, WPS, push button or the device's PIN with the WPS survey dialog
 };
 
 struct CImpairment
@@ -30,6 +31,7 @@ struct CWalkPlan
     ERoad Road = ERoad::ApManual;
     bool StaticIp = false; // ApManual: the fixed address instead of DHCP
     int Security = 0; // ApManual: 0 none, 1 WEP, 2 WPA-PSK
+    bool WpsPin = false; // BridgeWps: the PIN method instead of the push button
     CImpairment Impairment;
     QString RoadText() const;
 };

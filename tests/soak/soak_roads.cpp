@@ -158,7 +158,7 @@ CWalkResult CSoakFixture::Walk(const CWalkPlan& plan)
     }
 
     // Operating mode.
-    const bool bridge = plan.Road == ERoad::BridgeConnect;
+    const bool bridge = plan.Road == ERoad::BridgeConnect || plan.Road == ERoad::BridgeWps;
     TFrameWlModeSel* mode = m->FrameWlModeSel1;
     ClickRadio(bridge ? static_cast<QAbstractButton*>(mode->RBtnWirelessBridge) : mode->RBtnAPMode);
     std::map<int, int> modeLimits = WriteLimits(4);
@@ -175,6 +175,9 @@ CWalkResult CSoakFixture::Walk(const CWalkPlan& plan)
     ExpectDevice(r, QStringLiteral("mode"), QStringLiteral("mode"),
         bridge ? QStringLiteral("bridge") : QStringLiteral("ap"));
 
+    if (plan.Road == ERoad::BridgeWps) {
+        return done(BridgeWps(r, plan));
+    }
     if (bridge) {
         TFrameSiteSurvey* survey = m->FrameSiteSurvey1;
         QTreeWidgetItem* home = FindRow(survey->SurveyList, QStringLiteral("HomeNet"));
@@ -419,6 +422,9 @@ CSoakTotals CSoakFixture::RunSoak(int defaultWalks)
                 ++t.Violations;
                 outcome = QStringLiteral("VIOLATION: ") + r.Violations.join(QStringLiteral("; "));
                 break;
+            }
+            if (!r.Notes.isEmpty()) {
+                outcome += QStringLiteral(" (%1)").arg(r.Notes.join(QStringLiteral("; ")));
             }
             std::printf("walk %d: %s under %s (relay seed %llu, %.1f s): %s\n", p.Number,
                 qPrintable(p.RoadText()), qPrintable(p.Impairment.Text()), p.RelaySeed,

@@ -31,6 +31,7 @@ struct CWalkResult
     EOutcome Outcome = EOutcome::Violation;
     QString Where; // the step that ended the walk
     QStringList Violations;
+    QStringList Notes; // what the walk met on its way, printed with its outcome
 };
 
 struct CSoakTotals
@@ -53,6 +54,11 @@ protected:
 
 private:
     CWalkResult Walk(const CWalkPlan& plan);
+    // The bridge's WPS road, from the site survey page on.
+    EOutcome BridgeWps(CWalkResult& r, const CWalkPlan& plan);
+    // The WPS survey dialog the WPS page's Select opens: a network chosen, or Cancel when the
+    // search found none.
+    void ChooseInWpsSurvey(CWalkResult& r);
     bool ReachDeviceList();
     bool BackToDeviceList(CWalkResult& r);
 
