@@ -139,6 +139,12 @@ std::vector<std::string> ApsimProcess::LinesContaining(const std::string& text)
     return out;
 }
 
+std::string ApsimProcess::ErrorText()
+{
+    m_errors += m_proc.readAllStandardError().toStdString();
+    return m_errors;
+}
+
 QString ApsimProcess::TempPath(const QString& name) const
 {
     return m_dir.filePath(name);

@@ -48,6 +48,9 @@ public:
     // Lines printed so far that contain the text.
     std::vector<std::string> LinesContaining(const std::string& text);
 
+    // What the emulator printed to its error output so far.
+    std::string ErrorText();
+
     // A file path inside the process's temporary folder.
     QString TempPath(const QString& name) const;
     // Writes a configuration file into the temporary folder and gives its path.
@@ -61,6 +64,7 @@ private:
     std::uint16_t m_port = 0;
     std::string m_partial;
     std::vector<std::string> m_lines;
+    std::string m_errors;
 };
 
 // One received datagram.

@@ -284,6 +284,12 @@ TEST_F(ApsimTest, EntryIndexesNoDeviceCanHaveNameNone)
         names.insert(info.DevName);
     }
     EXPECT_EQ(names, (std::set<std::string> { "QRX-512 #1", "Two" }));
+    // The warnings name each index as written.
+    const std::string errors = sim.ErrorText();
+    for (const char* named :
+        { "entry 2 names device 3.44444e+36,", "entry 3 names device -1,", "entry 4 names device 1.5," }) {
+        EXPECT_NE(errors.find(named), std::string::npos) << named << " not in: " << errors;
+    }
 }
 
 TEST(ApsimCommandLine, HelpBadOptionsAndBadConfiguration)

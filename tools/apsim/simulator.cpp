@@ -172,8 +172,12 @@ bool Simulator::Setup(std::string& error)
             ++position;
             const int k = EntryIndex(e, position);
             if (k < 1 || k > count) {
+                // The index as written: one no device can have is not reported as device 0.
+                const Json* idx = MemberOf(e, "index");
+                const std::string named = idx ? idx->dump() : std::to_string(k);
                 std::fprintf(stderr,
-                    "qrx-apsim: configuration entry %d names device %d, which does not exist\n", position, k);
+                    "qrx-apsim: configuration entry %d names device %s, which does not exist\n", position,
+                    named.c_str());
                 continue;
             }
             if (!ApplyDeviceJson(m_devices[static_cast<std::size_t>(k - 1)], e, error)) {
