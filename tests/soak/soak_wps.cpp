@@ -98,19 +98,15 @@ EOutcome CSoakFixture::BridgeWps(CWalkResult& r, const CWalkPlan& plan)
     Settle();
     if (plan.WpsPin) {
         ClickRadio(wps->RBtnPIN);
+        const bool noPinYet = wps->EdtPIN->text().isEmpty();
         QTimer::singleShot(0, [this, &r] { ChooseInWpsSurvey(r); });
         Click(wps->BtnSelect);
         Settle();
+        if (noPinYet && !wps->EdtPIN->text().isEmpty()) {
+            r.Notes << QStringLiteral("the PIN came when asked for again after the dialog");
+        }
     }
     CheckRequests(r, QStringLiteral("wps-page"), { { 8, 2 }, { 7, 1 }, { 1, 1 } });
-    int pinQueries = 0;
-    for (const pagetest::CApsimRequest& q : Apsim().Requests()) {
-        pinQueries += q.Cmd == QLatin1String("CMD_STATION_GET_CONFIG") ? 1 : 0;
-    }
-    // (less the copies the network made)
-    if (pinQueries - m_net.Tally().DuplicatedRequests[8] > 1) {
-        r.Notes << QStringLiteral("the PIN asked for again after the dialog");
-    }
     if (!TakeShownTexts().isEmpty()) {
         r.Violations << QStringLiteral("a message on the WPS page before Connect");
     }
