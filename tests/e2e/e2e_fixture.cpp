@@ -7,6 +7,7 @@
 #include "launcher/framelicense.h"
 #include "launcher/frametutorial.h"
 #include "launcher/frametutorial2.h"
+#include "pages/formwpssurvey.h"
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
 #include "pages/framewlmodesel.h"
@@ -296,6 +297,16 @@ void CWalkFixture::SelectRow(TSortListView* list, QTreeWidgetItem* item)
     list->setCurrentItem(item);
     item->setSelected(true);
     ProcessEvents();
+}
+
+TFormWPSSurvey* CWalkFixture::WaitForWpsSurvey()
+{
+    TFormWPSSurvey* dialog = nullptr;
+    WaitFor([&dialog] {
+        dialog = qobject_cast<TFormWPSSurvey*>(QApplication::activeModalWidget());
+        return dialog != nullptr;
+    });
+    return dialog;
 }
 
 bool CWalkFixture::WaitForPage(TFrameBase* page, int ms)

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TFormAutorun;
+class TFormWPSSurvey;
 class QComboBox;
 class QTreeWidgetItem;
 class TSortListView;
@@ -89,6 +90,8 @@ protected:
     static void SelectRow(TSortListView* list, QTreeWidgetItem* item);
 
     bool WaitForPage(TFrameBase* page, int ms = 20000);
+    // The WPS survey dialog once it is the active modal window, or null when it does not open.
+    static TFormWPSSurvey* WaitForWpsSurvey();
     bool WaitEngineIdle(int ms = 20000);
 
     // Licence, both tutorials, the device list with its search ended (rows expected).

@@ -24,7 +24,6 @@
 #include "protocol/formudp.h"
 #include "shell/formmain.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,11 +230,7 @@ TEST_F(WalkWpsBridgeTest, BridgeWpsPinWithTheWpsSurveyDialog)
         Shot(QStringLiteral("FrameWPSMethod1_BridgePIN"));
         // The WPS survey dialog: pick the first WPS network.
         QTimer::singleShot(0, [&] {
-            TFormWPSSurvey* dlg = nullptr;
-            WaitFor([&] {
-                dlg = qobject_cast<TFormWPSSurvey*>(QApplication::activeModalWidget());
-                return dlg != nullptr;
-            });
+            TFormWPSSurvey* dlg = WaitForWpsSurvey();
             if (!dlg) {
                 ADD_FAILURE() << "the WPS survey dialog did not open";
                 return;

@@ -377,11 +377,7 @@ TEST_F(WalkKeysTest, BridgeRoadSurveyThenWpsPinWithTheSurveyDialog)
 
         // The WPS survey dialog, by keys: the arrows to HomeNet, Return selects.
         QTimer::singleShot(0, [&] {
-            TFormWPSSurvey* dlg = nullptr;
-            WaitFor([&] {
-                dlg = qobject_cast<TFormWPSSurvey*>(QApplication::activeModalWidget());
-                return dlg != nullptr;
-            });
+            TFormWPSSurvey* dlg = WaitForWpsSurvey();
             if (!dlg) {
                 ADD_FAILURE() << "the WPS survey dialog did not open";
                 return;

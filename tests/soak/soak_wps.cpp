@@ -13,7 +13,6 @@
 #include "platform/ui/dialogs.h"
 #include "shell/formmain.h"
 
-#include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,9 +42,8 @@ QJsonValue StateText(const QByteArray& bytes)
 
 void CSoakFixture::ChooseInWpsSurvey(CWalkResult& r)
 {
-    TFormWPSSurvey* dialog = nullptr;
-    if (!WaitFor(
-            [&] { return (dialog = qobject_cast<TFormWPSSurvey*>(QApplication::activeModalWidget())); })) {
+    TFormWPSSurvey* dialog = WaitForWpsSurvey();
+    if (!dialog) {
         r.Violations << QStringLiteral("Select did not open the WPS survey dialog");
         return;
     }
